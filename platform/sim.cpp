@@ -1,0 +1,351 @@
+// sim.cpp: the simulated desktop, a backend for tests. Start with sim.h,
+// which says what a test controls; below, each boundary operation logs its
+// call and then acts on the fixed arrays of windows, keys and messages.
+#include "platform.h"
+#include "sim.h"
+
+namespace vantrel {
+
+struct sim_window {
+	intptr_t handle;  // 0: free slot
+	intptr_t parent;
+	int32_t style;
+	RECT rect;        // relative to the parent's top-left; screen for top-level
+	int z;            // stacking: higher is on top of its siblings
+};
+
+static sim_window sim_windows[SIM_MAX_WINDOWS];
+static intptr_t sim_last_handle;
+static int sim_last_z;
+static POINT sim_pointer;
+static int16_t sim_keys[256];
+static uint32_t sim_queue[SIM_MAX_MESSAGES];
+static int sim_queue_head, sim_queue_len;
+static sim_call sim_calls[SIM_MAX_CALLS];
+static int sim_ncalls;
+static sim_event sim_events[SIM_MAX_EVENTS];
+static int sim_nevents;
+static int sim_limit;
+static int sim_sleeps;
+static int sim_quit_posted;
+
+static HWND sim_hwnd(intptr_t h)
+{
+	return (HWND)h;
+}
+
+static sim_window *sim_find(HWND win)
+{
+	intptr_t h = (intptr_t)win;
+	if (!h)
+		return 0;
+	for (int i = 0; i < SIM_MAX_WINDOWS; i++)
+		if (sim_windows[i].handle == h)
+			return &sim_windows[i];
+	return 0;
+}
+
+static void sim_origin(const sim_window *w, int32_t *x, int32_t *y)
+{
+	*x = 0;
+	*y = 0;
+	for (const sim_window *p = sim_find(sim_hwnd(w->parent)); p;
+	     p = sim_find(sim_hwnd(p->parent))) {
+		*x += p->rect.left;
+		*y += p->rect.top;
+	}
+}
+
+static RECT sim_screen_rect(const sim_window *w)
+{
+	int32_t x, y;
+	sim_origin(w, &x, &y);
+	RECT r = { w->rect.left + x, w->rect.top + y, w->rect.right + x, w->rect.bottom + y };
+	return r;
+}
+
+static int sim_contains(RECT r, POINT pt)
+{
+	return pt.x >= r.left && pt.x < r.right && pt.y >= r.top && pt.y < r.bottom;
+}
+
+// The topmost child of parent (0: of the desktop) that holds pt.
+static sim_window *sim_hit(intptr_t parent, POINT pt)
+{
+	sim_window *best = 0;
+	for (int i = 0; i < SIM_MAX_WINDOWS; i++) {
+		sim_window *w = &sim_windows[i];
+		if (w->handle && w->parent == parent && sim_contains(sim_screen_rect(w), pt) &&
+		    (!best || w->z > best->z))
+			best = w;
+	}
+	return best;
+}
+
+static void sim_log(int op, intptr_t a0, intptr_t a1, intptr_t a2, intptr_t a3,
+                    intptr_t a4, intptr_t a5, intptr_t result)
+{
+	if (sim_ncalls < SIM_MAX_CALLS) {
+		sim_call *c = &sim_calls[sim_ncalls];
+		c->op = op;
+		c->a[0] = a0;
+		c->a[1] = a1;
+		c->a[2] = a2;
+		c->a[3] = a3;
+		c->a[4] = a4;
+		c->a[5] = a5;
+		c->result = result;
+	}
+	sim_ncalls++;
+}
+
+static void sim_apply(const sim_event *e)
+{
+	switch (e->kind) {
+	case SIM_EV_POINTER:
+		sim_set_pointer((int)e->a, (int)e->b);
+		break;
+	case SIM_EV_KEY:
+		sim_set_key((int)e->a, (int)e->b);
+		break;
+	case SIM_EV_POST:
+		sim_post_message((uint32_t)e->a);
+		break;
+	case SIM_EV_REMOVE:
+		sim_remove_window(sim_hwnd(e->a));
+		break;
+	}
+}
+
+// controls
+
+void sim_reset()
+{
+	for (int i = 0; i < SIM_MAX_WINDOWS; i++)
+		sim_windows[i] = sim_window();
+	sim_last_handle = 0;
+	sim_last_z = 0;
+	sim_pointer = POINT();
+	for (int i = 0; i < 256; i++)
+		sim_keys[i] = 0;
+	sim_queue_head = sim_queue_len = 0;
+	sim_ncalls = 0;
+	sim_nevents = 0;
+	sim_limit = 0;
+	sim_sleeps = 0;
+	sim_quit_posted = 0;
+}
+
+HWND sim_add_window(int32_t style, HWND parent, RECT rect)
+{
+	sim_window *p = sim_find(parent);
+	if (parent && !p)
+		return 0;
+	for (int i = 0; i < SIM_MAX_WINDOWS; i++) {
+		sim_window *w = &sim_windows[i];
+		if (w->handle)
+			continue;
+		w->handle = ++sim_last_handle;
+		w->parent = p ? p->handle : 0;
+		w->style = style;
+		w->z = ++sim_last_z;
+		int32_t x, y;
+		sim_origin(w, &x, &y);
+		w->rect.left = rect.left - x;
+		w->rect.top = rect.top - y;
+		w->rect.right = rect.right - x;
+		w->rect.bottom = rect.bottom - y;
+		return sim_hwnd(w->handle);
+	}
+	return 0;
+}
+
+void sim_remove_window(HWND win)
+{
+	sim_window *w = sim_find(win);
+	if (!w)
+		return;
+	intptr_t h = w->handle;
+	w->handle = 0;
+	for (int i = 0; i < SIM_MAX_WINDOWS; i++)
+		if (sim_windows[i].handle && sim_windows[i].parent == h)
+			sim_remove_window(sim_hwnd(sim_windows[i].handle));
+}
+
+RECT sim_window_rect(HWND win)
+{
+	sim_window *w = sim_find(win);
+	return w ? sim_screen_rect(w) : RECT();
+}
+
+void sim_set_pointer(int x, int y)
+{
+	sim_pointer.x = x;
+	sim_pointer.y = y;
+}
+
+void sim_set_key(int vk, int down)
+{
+	int16_t *k = &sim_keys[vk & 0xff];
+	int was_down = (*k & 0x8000) != 0;
+	if (down && !was_down)
+		*k = (int16_t)((*k ^ 1) | 0x8000);
+	else if (!down)
+		*k = (int16_t)(*k & 1);
+}
+
+int sim_post_message(uint32_t id)
+{
+	if (sim_queue_len == SIM_MAX_MESSAGES)
+		return 0;
+	sim_queue[(sim_queue_head + sim_queue_len) % SIM_MAX_MESSAGES] = id;
+	sim_queue_len++;
+	return 1;
+}
+
+void sim_script(const sim_event *events, int n, int limit)
+{
+	if (n > SIM_MAX_EVENTS)
+		n = SIM_MAX_EVENTS;
+	for (int i = 0; i < n; i++)
+		sim_events[i] = events[i];
+	sim_nevents = n;
+	sim_limit = limit;
+	sim_sleeps = 0;
+	sim_quit_posted = 0;
+}
+
+void sim_clear_log()
+{
+	sim_ncalls = 0;
+}
+
+int sim_call_count()
+{
+	return sim_ncalls;
+}
+
+const sim_call *sim_call_at(int i)
+{
+	return i >= 0 && i < sim_ncalls && i < SIM_MAX_CALLS ? &sim_calls[i] : 0;
+}
+
+int sim_count(int op)
+{
+	int n = 0;
+	for (int i = 0; i < sim_ncalls && i < SIM_MAX_CALLS; i++)
+		n += sim_calls[i].op == op;
+	return n;
+}
+
+// the boundary
+
+BOOL GetCursorPos(POINT *pt)
+{
+	*pt = sim_pointer;
+	sim_log(SIM_GET_CURSOR_POS, pt->x, pt->y, 0, 0, 0, 0, 1);
+	return TRUE;
+}
+
+int16_t GetKeyState(int vk)
+{
+	int16_t state = sim_keys[vk & 0xff];
+	sim_log(SIM_GET_KEY_STATE, vk, 0, 0, 0, 0, 0, state);
+	return state;
+}
+
+HWND WindowFromPoint(POINT pt)
+{
+	sim_window *w = sim_hit(0, pt);
+	for (sim_window *c = w; c; c = sim_hit(c->handle, pt))
+		w = c;
+	intptr_t h = w ? w->handle : 0;
+	sim_log(SIM_WINDOW_FROM_POINT, pt.x, pt.y, 0, 0, 0, 0, h);
+	return sim_hwnd(h);
+}
+
+int32_t GetWindowLongA(HWND win, int index)
+{
+	sim_window *w = sim_find(win);
+	int32_t style = w && index == GWL_STYLE ? w->style : 0;
+	sim_log(SIM_GET_WINDOW_LONG, (intptr_t)win, index, 0, 0, 0, 0, style);
+	return style;
+}
+
+HWND GetParent(HWND win)
+{
+	sim_window *w = sim_find(win);
+	intptr_t h = w && sim_find(sim_hwnd(w->parent)) ? w->parent : 0;
+	sim_log(SIM_GET_PARENT, (intptr_t)win, 0, 0, 0, 0, 0, h);
+	return sim_hwnd(h);
+}
+
+BOOL GetWindowRect(HWND win, RECT *rect)
+{
+	sim_window *w = sim_find(win);
+	if (w)
+		*rect = sim_screen_rect(w);
+	sim_log(SIM_GET_WINDOW_RECT, (intptr_t)win, 0, 0, 0, 0, 0, w != 0);
+	return w != 0;
+}
+
+BOOL MoveWindow(HWND win, int x, int y, int width, int height, BOOL repaint)
+{
+	sim_window *w = sim_find(win);
+	if (w) {
+		// a child is placed relative to its parent, as on the real platform
+		w->rect.left = x;
+		w->rect.top = y;
+		w->rect.right = x + width;
+		w->rect.bottom = y + height;
+	}
+	sim_log(SIM_MOVE_WINDOW, (intptr_t)win, x, y, width, height, repaint, w != 0);
+	return w != 0;
+}
+
+BOOL PeekMessageA(MSG *msg, HWND win, uint32_t first, uint32_t last, uint32_t remove)
+{
+	intptr_t id = -1;
+	if (sim_queue_len) {
+		*msg = MSG();
+		msg->message = sim_queue[sim_queue_head];
+		id = msg->message;
+		if (remove & PM_REMOVE) {
+			sim_queue_head = (sim_queue_head + 1) % SIM_MAX_MESSAGES;
+			sim_queue_len--;
+		}
+	}
+	sim_log(SIM_PEEK_MESSAGE, (intptr_t)win, first, last, remove, 0, 0, id);
+	return id >= 0;
+}
+
+BOOL TranslateMessage(const MSG *msg)
+{
+	sim_log(SIM_TRANSLATE_MESSAGE, 0, 0, 0, 0, 0, 0, msg->message);
+	return FALSE;
+}
+
+intptr_t DispatchMessageA(const MSG *msg)
+{
+	sim_log(SIM_DISPATCH_MESSAGE, 0, 0, 0, 0, 0, 0, msg->message);
+	return 0;
+}
+
+void Sleep(uint32_t ms)
+{
+	sim_log(SIM_SLEEP, ms, 0, 0, 0, 0, 0, 0);
+	sim_sleeps++;
+	int last = 0;
+	for (int i = 0; i < sim_nevents; i++) {
+		if (sim_events[i].at_sleep == sim_sleeps)
+			sim_apply(&sim_events[i]);
+		if (sim_events[i].at_sleep > last)
+			last = sim_events[i].at_sleep;
+	}
+	if (!sim_quit_posted && sim_sleeps > last + sim_limit) {
+		sim_post_message(WM_QUIT);
+		sim_quit_posted = 1;
+	}
+}
+
+}  // namespace vantrel
