@@ -6,7 +6,7 @@
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "$1" && pwd)
-. "$here/../lib/xvfb.sh"
+. "$here/../lib/e2e.sh"
 
 exe=$build/vantrel.exe
 target=$build/tests/win32/target.exe
@@ -22,61 +22,6 @@ cleanup()
 	stop_xvfb
 }
 trap cleanup EXIT
-
-# xdo ARGS...: one xdotool action, then the pause a poller needs to see it
-xdo()
-{
-	xdotool "$@"
-	sleep 0.05
-}
-
-# gesture BUTTON KEY X Y DX DY: holds KEY, drags BUTTON from (X, Y) by (DX, DY)
-gesture()
-{
-	local button=$1 key=$2 x=$3 y=$4 dx=$5 dy=$6
-	xdo mousemove "$x" "$y"
-	xdo keydown "$key"
-	xdo mousedown "$button"
-	xdo mousemove $((x + dx / 3)) $((y + dy / 3))
-	xdo mousemove $((x + 2 * dx / 3)) $((y + 2 * dy / 3))
-	xdo mousemove $((x + dx)) $((y + dy))
-	xdo mouseup "$button"
-	xdo keyup "$key"
-}
-
-# rect NAME: the window's rectangle as its program last reported it
-rect()
-{
-	cut -d' ' -f1-4 "$1.rect" 2>/dev/null
-}
-
-# control_centre NAME: the middle of the window's child control
-control_centre()
-{
-	local l t r b cl ct cr cb
-	read -r l t r b cl ct cr cb < "$1.rect"
-	echo $(((cl + cr) / 2)) $(((ct + cb) / 2))
-}
-
-# shifted "L T R B" DL DT DR DB
-shifted()
-{
-	local l t r b
-	read -r l t r b <<< "$1"
-	echo $((l + $2)) $((t + $3)) $((r + $4)) $((b + $5))
-}
-
-rect_is()
-{
-	[ "$(rect "$1")" == "$2" ]
-}
-
-# expect_rect NAME "L T R B" WHAT: waits (bounded) for the window to get there
-expect_rect()
-{
-	wait_until 5 rect_is "$1" "$2"
-	check "$3" "$2" "$(rect "$1")"
-}
 
 start_target()
 {
@@ -108,16 +53,6 @@ stop_vantrel()
 	local status=0
 	wait $vantrel_pid || status=$?
 	check "$1" 0 $status
-}
-
-# move_by NAME DX DY [KEY BUTTON]: a drag from the control, and its check
-move_by()
-{
-	local before x y
-	before=$(rect "$1")
-	read -r x y <<< "$(control_centre "$1")"
-	gesture 1 Alt_L "$x" "$y" "$2" "$3"
-	expect_rect "$1" "$(shifted "$before" "$2" "$3" "$2" "$3")" "$4"
 }
 
 # ---- set-up ----
@@ -157,39 +92,7 @@ done
 start_target A 100 100 400 300
 start_vantrel
 
-move_by A 60 40 "a left drag from the control moves the window by the pointer's travel"
-
-read -r l t r b <<< "$(rect A)"
-gesture 3 Alt_L $((l + 60)) $((t + 60)) -30 -20
-expect_rect A "$((l - 30)) $((t - 20)) $r $b" "a right drag near the top-left corner keeps the bottom-right"
-read -r l t r b <<< "$(rect A)"
-gesture 3 Alt_L $((r - 60)) $((t + 60)) 30 -20
-expect_rect A "$l $((t - 20)) $((r + 30)) $b" "a right drag near the top-right corner keeps the bottom-left"
-read -r l t r b <<< "$(rect A)"
-gesture 3 Alt_L $((l + 60)) $((b - 60)) -30 20
-expect_rect A "$((l - 30)) $t $r $((b + 20))" "a right drag near the bottom-left corner keeps the top-right"
-read -r l t r b <<< "$(rect A)"
-gesture 3 Alt_L $((r - 60)) $((b - 60)) 30 20
-expect_rect A "$l $t $((r + 30)) $((b + 20))" "a right drag near the bottom-right corner keeps the top-left"
-
-# A gesture that must do nothing is followed by one that must move the
-# window by (10, 10): anything the first one did would show in the result.
-read -r x y <<< "$(control_centre A)"
-before=$(rect A)
-xdo mousemove "$x" "$y"
-xdo mousedown 1
-xdo mousedown 3
-xdo keydown Alt_L
-xdo mousemove $((x + 50)) $((y + 50))
-xdo mousemove $((x + 80)) $((y + 60))
-xdo keyup Alt_L
-xdo mouseup 3
-xdo mouseup 1
-move_by A 10 10 "left Alt with both buttons moves nothing"
-
-read -r x y <<< "$(control_centre A)"
-gesture 1 Alt_R "$x" "$y" 50 50
-move_by A 10 10 "the right Alt key moves nothing"
+gestures A
 
 stop_vantrel "a quit message ends vantrel with status 0"
 check "nothing printed while running" "" "$(cat vantrel.out vantrel.err)"
@@ -205,7 +108,7 @@ move_by A -40 30 "-p 20 runs the loop and moves windows"
 # the pointer go in through SendInput, the platform's own injection, which
 # reaches the key state whatever is hung, as real hardware input does.
 start_target C 800 100 300 250
-read -r x y <<< "$(control_centre C)"
+read -r x y <<< "$(inner_centre C)"
 before=$(rect C)
 xdo mousemove "$x" "$y"
 xdo keydown Alt_L
@@ -215,7 +118,7 @@ touch C.hang
 wait_until 10 test -e C.hung || fail "target C did not hang"
 wine "$drive" move $((x + 40)) "$y" move $((x + 60)) "$y" up 1
 before=$(rect A)
-read -r x y <<< "$(control_centre A)"
+read -r x y <<< "$(inner_centre A)"
 wine "$drive" move "$x" "$y" down 1 move $((x + 25)) $((y + 15)) up 1
 xdo keyup Alt_L
 expect_rect A "$(shifted "$before" 25 15 25 15)" "a hung window dragged does not stop the next drag"

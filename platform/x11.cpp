@@ -1,0 +1,487 @@
+// x11.cpp: the boundary over Xlib, for X11 desktops with or without a
+// window manager. The display is opened by the first call, so that the
+// command line is read before anything can fail here. Start with
+// WindowFromPoint and x11_classify: they decide which X window stands for a
+// "top-level window" of the engine.
+//
+// Round trips are what a poll step costs, so each step keeps what it has
+// learnt from the server (the pointer query, the parents found on the way
+// down) and forgets it at the next pointer read: nothing is kept across steps.
+#include "platform.h"  // before Xlib, whose macros are not ours
+
+#include <errno.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+namespace vantrel {
+
+const int X11_MAX_DEPTH = 32;
+const int X11_SEARCH_DEPTH = 3;  // frame to client, in the managers we know
+
+static Display *x11_display;
+static Window x11_root;
+static Atom x11_wm_state;
+static Atom x11_wm_selection;
+static volatile sig_atomic_t x11_signalled;
+static sigset_t x11_unblocked;
+
+// keyboard: the keycodes of Alt_L and the modifier bit they set
+static KeyCode x11_alt_codes[8];
+static int x11_nalt_codes;
+static unsigned x11_alt_mask;  // 0: Alt_L is no modifier, so always ask the keymap
+
+// what this step has learnt; cleared by every pointer read
+static int x11_pointer_valid;
+static POINT x11_pointer;
+static Window x11_pointer_child;
+static unsigned x11_pointer_mask;
+static unsigned x11_mask_used;  // which keys have read the mask already
+static Window x11_known_child[X11_MAX_DEPTH], x11_known_parent[X11_MAX_DEPTH];
+static int x11_nknown;
+static Window x11_classified;
+static int x11_classified_top;
+static Window x11_classified_parent;
+
+static HWND x11_hwnd(Window w)
+{
+	return (HWND)(uintptr_t)w;
+}
+
+static Window x11_window(HWND win)
+{
+	return (Window)(uintptr_t)win;
+}
+
+// NOTE: there is no way to check that another client's window still exists
+// before touching it, so a window that vanishes in the middle of a step is
+// bound to cause BadWindow (or BadDrawable, BadMatch) errors. They, and any
+// other error from a request about someone else's window, are ignored: the
+// request did nothing, and the engine tests no result.
+static int x11_error_handler(Display *, XErrorEvent *)
+{
+	return 0;
+}
+
+static int x11_io_error_handler(Display *d)
+{
+	fprintf(stderr, "vantrel: lost the connection to display %s\n", DisplayString(d));
+	exit(1);
+}
+
+static void x11_signal_handler(int)
+{
+	x11_signalled = 1;
+}
+
+static void x11_read_keyboard()
+{
+	int min, max, per;
+	x11_nalt_codes = 0;
+	x11_alt_mask = 0;
+	XDisplayKeycodes(x11_display, &min, &max);
+	KeySym *syms = XGetKeyboardMapping(x11_display, (KeyCode)min, max - min + 1, &per);
+	if (syms) {
+		for (int code = min; code <= max && x11_nalt_codes < 8; code++)
+			for (int i = 0; i < per; i++)
+				if (syms[(code - min) * per + i] == XK_Alt_L) {
+					x11_alt_codes[x11_nalt_codes++] = (KeyCode)code;
+					break;
+				}
+		XFree(syms);
+	}
+	XModifierKeymap *mods = XGetModifierMapping(x11_display);
+	if (mods) {
+		for (int m = 0; m < 8; m++)
+			for (int i = 0; i < mods->max_keypermod; i++)
+				for (int j = 0; j < x11_nalt_codes; j++)
+					if (mods->modifiermap[m * mods->max_keypermod + i] == x11_alt_codes[j])
+						x11_alt_mask |= 1u << m;
+		XFreeModifiermap(mods);
+	}
+}
+
+// Opens the display on first use; may call exit.
+static void x11_open()
+{
+	if (x11_display)
+		return;
+	x11_display = XOpenDisplay(NULL);
+	if (!x11_display) {
+		const char *name = XDisplayName(NULL);
+		fprintf(stderr, "vantrel: cannot open display %s\n", *name ? name : "(DISPLAY is not set)");
+		exit(1);
+	}
+	XSetErrorHandler(x11_error_handler);
+	XSetIOErrorHandler(x11_io_error_handler);
+	x11_root = DefaultRootWindow(x11_display);
+	x11_wm_state = XInternAtom(x11_display, "WM_STATE", False);
+	char name[32];
+	snprintf(name, sizeof name, "WM_S%d", DefaultScreen(x11_display));
+	x11_wm_selection = XInternAtom(x11_display, name, False);
+	x11_read_keyboard();
+
+	// NOTE: the signals stay blocked except inside Sleep, so one that comes
+	// between the queue check and the sleep still cuts the sleep short.
+	struct sigaction sa;
+	memset(&sa, 0, sizeof sa);
+	sa.sa_handler = x11_signal_handler;
+	sigemptyset(&sa.sa_mask);
+	sigset_t block;
+	sigemptyset(&block);
+	int sigs[] = { SIGINT, SIGTERM, SIGHUP };
+	for (int s : sigs) {
+		sigaction(s, &sa, NULL);
+		sigaddset(&block, s);
+	}
+	sigprocmask(SIG_BLOCK, &block, &x11_unblocked);
+	sigdelset(&x11_unblocked, SIGINT);
+	sigdelset(&x11_unblocked, SIGTERM);
+	sigdelset(&x11_unblocked, SIGHUP);
+}
+
+static void x11_forget_step()
+{
+	x11_pointer_valid = 0;
+	x11_mask_used = 0;
+	x11_nknown = 0;
+	x11_classified = None;
+}
+
+static void x11_learn_parent(Window child, Window parent)
+{
+	if (x11_nknown < X11_MAX_DEPTH) {
+		x11_known_child[x11_nknown] = child;
+		x11_known_parent[x11_nknown] = parent;
+		x11_nknown++;
+	}
+}
+
+// The X parent of w, from this step's descent if it passed there.
+static Window x11_parent_of(Window w)
+{
+	for (int i = 0; i < x11_nknown; i++)
+		if (x11_known_child[i] == w)
+			return x11_known_parent[i];
+	Window root, parent, *children = NULL;
+	unsigned n;
+	if (!XQueryTree(x11_display, w, &root, &parent, &children, &n))
+		return None;
+	if (children)
+		XFree(children);
+	x11_learn_parent(w, parent);
+	return parent;
+}
+
+static int x11_has_wm_state(Window w)
+{
+	Atom type = None;
+	int format;
+	unsigned long n, after;
+	unsigned char *data = NULL;
+	if (XGetWindowProperty(x11_display, w, x11_wm_state, 0, 0, False, AnyPropertyType, &type,
+	                       &format, &n, &after, &data) != Success)
+		return 0;
+	if (data)
+		XFree(data);
+	return type != None;
+}
+
+// The client window a manager's frame holds: the first window carrying
+// WM_STATE below w, breadth first, a few levels down.
+static Window x11_client_below(Window w, int depth)
+{
+	Window root, parent, *children = NULL;
+	unsigned n;
+	if (depth == 0 || !XQueryTree(x11_display, w, &root, &parent, &children, &n))
+		return None;
+	Window found = None;
+	for (unsigned i = 0; i < n && !found; i++)
+		if (x11_has_wm_state(children[i]))
+			found = children[i];
+	for (unsigned i = 0; i < n && !found; i++)
+		found = x11_client_below(children[i], depth - 1);
+	if (children)
+		XFree(children);
+	return found;
+}
+
+// Decides whether w is a top-level client window, and if not, which window
+// the engine should climb to from it: the X parent, or, for a manager's
+// frame, the client inside it. The answer is kept for the rest of the step.
+static int x11_classify(Window w, Window *up)
+{
+	if (w != x11_classified) {
+		x11_classified = w;
+		x11_classified_parent = None;
+		x11_classified_top = 1;
+		if (!x11_has_wm_state(w)) {
+			Window parent = x11_parent_of(w);
+			if (parent != x11_root) {
+				x11_classified_top = 0;
+				x11_classified_parent = parent == None ? None : parent;
+			} else if (XGetSelectionOwner(x11_display, x11_wm_selection) != None) {
+				// a child of the root without WM_STATE under a manager:
+				// its frame, unless it holds no client (a menu, a panel)
+				Window client = x11_client_below(w, X11_SEARCH_DEPTH);
+				if (client != None) {
+					x11_classified_top = 0;
+					x11_classified_parent = client;
+				}
+			}
+		}
+	}
+	*up = x11_classified_parent;
+	return x11_classified_top;
+}
+
+// The child of the root that holds w (w itself for a child of the root).
+static Window x11_frame_of(Window w)
+{
+	for (int i = 0; i < X11_MAX_DEPTH; i++) {
+		Window parent = x11_parent_of(w);
+		if (parent == None || parent == x11_root)
+			return w;
+		w = parent;
+	}
+	return w;
+}
+
+static int x11_offset(int gravity_side, int before, int after, int static_offset)
+{
+	switch (gravity_side) {
+	case 0:
+		return 0;
+	case 1:
+		return (before + after) / 2;
+	case 2:
+		return before + after;
+	default:
+		return static_offset;
+	}
+}
+
+// input
+
+BOOL GetCursorPos(POINT *pt)
+{
+	x11_open();
+	x11_forget_step();
+	Window root, child;
+	int rx, ry, wx, wy;
+	unsigned mask;
+	if (!XQueryPointer(x11_display, x11_root, &root, &child, &rx, &ry, &wx, &wy, &mask))
+		return FALSE;  // the pointer is on another screen
+	x11_pointer.x = rx;
+	x11_pointer.y = ry;
+	x11_pointer_child = child;
+	x11_pointer_mask = mask;
+	x11_pointer_valid = 1;
+	*pt = x11_pointer;
+	return TRUE;
+}
+
+int16_t GetKeyState(int vk)
+{
+	x11_open();
+	unsigned bit = vk == VK_LMENU ? 1 : vk == VK_LBUTTON ? 2 : vk == VK_RBUTTON ? 4 : 0;
+	if (!bit)
+		return 0;
+	if (!x11_pointer_valid || (x11_mask_used & bit)) {
+		// not read with this step's pointer: ask again
+		Window root, child;
+		int rx, ry, wx, wy;
+		XQueryPointer(x11_display, x11_root, &root, &child, &rx, &ry, &wx, &wy, &x11_pointer_mask);
+		x11_mask_used = 0;
+	}
+	x11_mask_used |= bit;
+	unsigned mask = x11_pointer_mask;
+
+	// NOTE: the mask holds the logical buttons, after the pointer mapping, so
+	// a user's swapped buttons are already honoured.
+	if (vk == VK_LBUTTON)
+		return mask & Button1Mask ? (int16_t)0x8000 : 0;
+	if (vk == VK_RBUTTON)
+		return mask & Button3Mask ? (int16_t)0x8000 : 0;
+
+	// Alt_L and Alt_R usually set the same modifier: only the keymap tells
+	// them apart, and it is asked for only while that modifier is held.
+	if (x11_alt_mask && !(mask & x11_alt_mask))
+		return 0;
+	char keys[32];
+	XQueryKeymap(x11_display, keys);
+	for (int i = 0; i < x11_nalt_codes; i++)
+		if (keys[x11_alt_codes[i] / 8] & (1 << (x11_alt_codes[i] % 8)))
+			return (int16_t)0x8000;
+	return 0;
+}
+
+// windows
+
+HWND WindowFromPoint(POINT pt)
+{
+	x11_open();
+	Window w = None, child;
+	int x, y;
+	if (x11_pointer_valid && pt.x == x11_pointer.x && pt.y == x11_pointer.y)
+		child = x11_pointer_child;
+	else if (!XTranslateCoordinates(x11_display, x11_root, x11_root, pt.x, pt.y, &x, &y, &child))
+		return 0;
+	if (child != None)
+		x11_learn_parent(child, x11_root);
+	for (int depth = 0; child != None && depth < X11_MAX_DEPTH; depth++) {
+		w = child;
+		if (!XTranslateCoordinates(x11_display, x11_root, w, pt.x, pt.y, &x, &y, &child))
+			break;
+		if (child != None)
+			x11_learn_parent(child, w);
+	}
+	return x11_hwnd(w);
+}
+
+int32_t GetWindowLongA(HWND win, int index)
+{
+	x11_open();
+	if (!win || index != GWL_STYLE)
+		return 0;
+	Window up;
+	return x11_classify(x11_window(win), &up) ? 0 : WS_CHILD;
+}
+
+HWND GetParent(HWND win)
+{
+	x11_open();
+	if (!win)
+		return 0;
+	Window up;
+	x11_classify(x11_window(win), &up);
+	return x11_hwnd(up);
+}
+
+// The rectangle is given in the terms of a configure request on the client,
+// so that MoveWindow with it asks for exactly the present placement: what a
+// manager does with the request's position depends on the client's window
+// gravity and on the size of the frame it drew around it.
+BOOL GetWindowRect(HWND win, RECT *rect)
+{
+	x11_open();
+	Window w = x11_window(win), root, child;
+	int x, y, fx, fy, cx, cy;
+	unsigned width, height, border, fw, fh, fborder, depth;
+	if (!win || !XGetGeometry(x11_display, w, &root, &x, &y, &width, &height, &border, &depth))
+		return FALSE;
+	if (!XTranslateCoordinates(x11_display, w, x11_root, 0, 0, &cx, &cy, &child))
+		return FALSE;
+	cx -= (int)border;  // the outer corner of the client's border
+	cy -= (int)border;
+	Window frame = x11_frame_of(w);
+	if (frame == w || !XGetGeometry(x11_display, frame, &root, &fx, &fy, &fw, &fh, &fborder, &depth)) {
+		fx = cx;
+		fy = cy;
+		fw = width + 2 * border;
+		fh = height + 2 * border;
+	} else {
+		fw += 2 * fborder;
+		fh += 2 * fborder;
+	}
+	int left = cx - fx, top = cy - fy;
+	int right = (int)fw - left - (int)(width + 2 * border);
+	int bottom = (int)fh - top - (int)(height + 2 * border);
+
+	XSizeHints hints;
+	long supplied;
+	int gravity = NorthWestGravity;
+	if (XGetWMNormalHints(x11_display, w, &hints, &supplied) && (hints.flags & PWinGravity))
+		gravity = hints.win_gravity;
+	// 0: reference on the frame's left (top) edge, 1: its middle,
+	// 2: its right (bottom) edge, 3: the client itself (StaticGravity)
+	int hside = 0, vside = 0;
+	switch (gravity) {
+	case NorthGravity: hside = 1; break;
+	case NorthEastGravity: hside = 2; break;
+	case WestGravity: vside = 1; break;
+	case CenterGravity: hside = 1; vside = 1; break;
+	case EastGravity: hside = 2; vside = 1; break;
+	case SouthWestGravity: vside = 2; break;
+	case SouthGravity: hside = 1; vside = 2; break;
+	case SouthEastGravity: hside = 2; vside = 2; break;
+	case StaticGravity: hside = 3; vside = 3; break;
+	}
+	rect->left = fx + x11_offset(hside, left, right, left);
+	rect->top = fy + x11_offset(vside, top, bottom, top);
+	rect->right = rect->left + (int)width;
+	rect->bottom = rect->top + (int)height;
+	return TRUE;
+}
+
+BOOL MoveWindow(HWND win, int x, int y, int width, int height, BOOL)
+{
+	x11_open();
+	if (!win)
+		return FALSE;
+	// NOTE: X has no window narrower or lower than 1 pixel; a size the engine
+	// computed below that is clamped here.
+	if (width < 1)
+		width = 1;
+	if (height < 1)
+		height = 1;
+	// a request on the client, which the manager, if there is one, carries out;
+	// the server repaints what it exposes
+	XMoveResizeWindow(x11_display, x11_window(win), x, y, (unsigned)width, (unsigned)height);
+	XFlush(x11_display);
+	return TRUE;
+}
+
+// messages and time
+
+BOOL PeekMessageA(MSG *msg, HWND, uint32_t, uint32_t, uint32_t remove)
+{
+	x11_open();
+	if (x11_signalled) {
+		if (remove & PM_REMOVE)
+			x11_signalled = 0;
+		memset(msg, 0, sizeof *msg);
+		msg->message = WM_QUIT;
+		return TRUE;
+	}
+	// nothing is selected, so only MappingNotify can come; XPending reads
+	// what is there without a round trip
+	while (XPending(x11_display)) {
+		XEvent ev;
+		XNextEvent(x11_display, &ev);
+		if (ev.type == MappingNotify) {
+			XRefreshKeyboardMapping(&ev.xmapping);
+			x11_read_keyboard();
+		}
+	}
+	return FALSE;
+}
+
+BOOL TranslateMessage(const MSG *)
+{
+	return FALSE;
+}
+
+intptr_t DispatchMessageA(const MSG *)
+{
+	return 0;
+}
+
+void Sleep(uint32_t ms)
+{
+	x11_open();
+	struct timespec ts;
+	ts.tv_sec = ms / 1000;
+	ts.tv_nsec = (long)(ms % 1000) * 1000000L;
+	ppoll(NULL, 0, &ts, &x11_unblocked);  // ends early on a signal
+}
+
+}  // namespace vantrel

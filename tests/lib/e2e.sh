@@ -1,0 +1,188 @@
+# Shell functions for the end-to-end tests: an X server of their own, input
+# through xdotool, bounded waits, and a tally. Source it; call start_xvfb,
+# then stop_xvfb at the end. A target window reports itself in NAME.rect:
+# "left top right bottom ileft itop iright ibottom", its rectangle and that of
+# a child window inside it, in screen pixels.
+
+xvfb_pid=
+passed=0
+failed=0
+
+# Starts Xvfb on the first free display from :90 and waits until it answers.
+# Sets DISPLAY and xvfb_pid; returns 1 when no display could be started.
+start_xvfb()
+{
+	local n i
+	for n in $(seq 90 160); do
+		[ -e /tmp/.X$n-lock ] || [ -e /tmp/.X11-unix/X$n ] && continue
+		Xvfb :$n -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+		xvfb_pid=$!
+		for i in $(seq 200); do
+			if xdpyinfo -display :$n >/dev/null 2>&1; then
+				export DISPLAY=:$n
+				return 0
+			fi
+			kill -0 $xvfb_pid 2>/dev/null || break
+			sleep 0.05
+		done
+		kill $xvfb_pid 2>/dev/null
+		wait $xvfb_pid 2>/dev/null
+	done
+	xvfb_pid=
+	return 1
+}
+
+stop_xvfb()
+{
+	if [ -n "$xvfb_pid" ]; then
+		kill $xvfb_pid 2>/dev/null
+		wait $xvfb_pid 2>/dev/null
+		xvfb_pid=
+	fi
+}
+
+# wait_until SECONDS COMMAND...: polls COMMAND every 20 ms until it succeeds
+# or the time is up.
+wait_until()
+{
+	local limit=$1 i
+	shift
+	for i in $(seq $((limit * 50))); do
+		"$@" && return 0
+		sleep 0.02
+	done
+	"$@"
+}
+
+pass()
+{
+	passed=$((passed + 1))
+	echo "ok - $*"
+}
+
+fail()
+{
+	failed=$((failed + 1))
+	echo "FAILED - $*"
+}
+
+# check NAME EXPECTED ACTUAL
+check()
+{
+	if [ "$2" == "$3" ]; then
+		pass "$1"
+	else
+		fail "$1: expected [$2], got [$3]"
+	fi
+}
+
+# xdo ARGS...: one xdotool action, then the pause a poller needs to see it
+xdo()
+{
+	xdotool "$@"
+	sleep 0.05
+}
+
+# gesture BUTTON KEY X Y DX DY: holds KEY, drags BUTTON from (X, Y) by (DX, DY)
+gesture()
+{
+	local button=$1 key=$2 x=$3 y=$4 dx=$5 dy=$6
+	xdo mousemove "$x" "$y"
+	xdo keydown "$key"
+	xdo mousedown "$button"
+	xdo mousemove $((x + dx / 3)) $((y + dy / 3))
+	xdo mousemove $((x + 2 * dx / 3)) $((y + 2 * dy / 3))
+	xdo mousemove $((x + dx)) $((y + dy))
+	xdo mouseup "$button"
+	xdo keyup "$key"
+}
+
+# rect NAME: the window's rectangle as its program last reported it
+rect()
+{
+	cut -d' ' -f1-4 "$1.rect" 2>/dev/null
+}
+
+# inner_centre NAME: the middle of the window's inner child window
+inner_centre()
+{
+	local l t r b cl ct cr cb
+	read -r l t r b cl ct cr cb < "$1.rect"
+	echo $(((cl + cr) / 2)) $(((ct + cb) / 2))
+}
+
+# shifted "L T R B" DL DT DR DB
+shifted()
+{
+	local l t r b
+	read -r l t r b <<< "$1"
+	echo $((l + $2)) $((t + $3)) $((r + $4)) $((b + $5))
+}
+
+rect_is()
+{
+	[ "$(rect "$1")" == "$2" ]
+}
+
+# expect_rect NAME "L T R B" WHAT: waits (bounded) for the window to get there
+expect_rect()
+{
+	wait_until 5 rect_is "$1" "$2"
+	check "$3" "$2" "$(rect "$1")"
+}
+
+# move_by NAME DX DY WHAT: a left drag from the inner window, and its check
+move_by()
+{
+	local before x y
+	before=$(rect "$1")
+	read -r x y <<< "$(inner_centre "$1")"
+	gesture 1 Alt_L "$x" "$y" "$2" "$3"
+	expect_rect "$1" "$(shifted "$before" "$2" "$3" "$2" "$3")" "$4"
+}
+
+# gestures NAME: the gestures every backend must get right, on one window
+gestures()
+{
+	local l t r b x y before
+	move_by "$1" 60 40 "a left drag from the inner window moves the window by the pointer's travel"
+
+	read -r l t r b <<< "$(rect "$1")"
+	gesture 3 Alt_L $((l + 60)) $((t + 60)) -30 -20
+	expect_rect "$1" "$((l - 30)) $((t - 20)) $r $b" "a right drag near the top-left corner keeps the bottom-right"
+	read -r l t r b <<< "$(rect "$1")"
+	gesture 3 Alt_L $((r - 60)) $((t + 60)) 30 -20
+	expect_rect "$1" "$l $((t - 20)) $((r + 30)) $b" "a right drag near the top-right corner keeps the bottom-left"
+	read -r l t r b <<< "$(rect "$1")"
+	gesture 3 Alt_L $((l + 60)) $((b - 60)) -30 20
+	expect_rect "$1" "$((l - 30)) $t $r $((b + 20))" "a right drag near the bottom-left corner keeps the top-right"
+	read -r l t r b <<< "$(rect "$1")"
+	gesture 3 Alt_L $((r - 60)) $((b - 60)) 30 20
+	expect_rect "$1" "$l $t $((r + 30)) $((b + 20))" "a right drag near the bottom-right corner keeps the top-left"
+
+	# A gesture that must do nothing is followed by one that must move the
+	# window by (10, 10): anything the first one did would show in the result.
+	read -r x y <<< "$(inner_centre "$1")"
+	before=$(rect "$1")
+	xdo mousemove "$x" "$y"
+	xdo mousedown 1
+	xdo mousedown 3
+	xdo keydown Alt_L
+	xdo mousemove $((x + 50)) $((y + 50))
+	xdo mousemove $((x + 80)) $((y + 60))
+	xdo keyup Alt_L
+	xdo mouseup 3
+	xdo mouseup 1
+	move_by "$1" 10 10 "left Alt with both buttons moves nothing"
+
+	read -r x y <<< "$(inner_centre "$1")"
+	gesture 1 Alt_R "$x" "$y" 50 50
+	move_by "$1" 10 10 "the right Alt key moves nothing"
+}
+
+# Ends the script with the tally line and a status that says whether all passed.
+finish()
+{
+	echo "$passed passed, $failed failed"
+	[ $failed -eq 0 ] && [ $passed -gt 0 ]
+}
