@@ -23,8 +23,9 @@ static uint32_t sim_queue[SIM_MAX_MESSAGES];
 static int sim_queue_head, sim_queue_len;
 static sim_call sim_calls[SIM_MAX_CALLS];
 static int sim_ncalls;
-static sim_event sim_events[SIM_MAX_EVENTS];
+static const sim_event *sim_events;
 static int sim_nevents;
+static int sim_next_event;
 static int sim_limit;
 static int sim_sleeps;
 static int sim_quit_posted;
@@ -130,7 +131,9 @@ void sim_reset()
 		sim_keys[i] = 0;
 	sim_queue_head = sim_queue_len = 0;
 	sim_ncalls = 0;
+	sim_events = 0;
 	sim_nevents = 0;
+	sim_next_event = 0;
 	sim_limit = 0;
 	sim_sleeps = 0;
 	sim_quit_posted = 0;
@@ -205,11 +208,9 @@ int sim_post_message(uint32_t id)
 
 void sim_script(const sim_event *events, int n, int limit)
 {
-	if (n > SIM_MAX_EVENTS)
-		n = SIM_MAX_EVENTS;
-	for (int i = 0; i < n; i++)
-		sim_events[i] = events[i];
+	sim_events = events;
 	sim_nevents = n;
+	sim_next_event = 0;
 	sim_limit = limit;
 	sim_sleeps = 0;
 	sim_quit_posted = 0;
@@ -335,13 +336,9 @@ void Sleep(uint32_t ms)
 {
 	sim_log(SIM_SLEEP, ms, 0, 0, 0, 0, 0, 0);
 	sim_sleeps++;
-	int last = 0;
-	for (int i = 0; i < sim_nevents; i++) {
-		if (sim_events[i].at_sleep == sim_sleeps)
-			sim_apply(&sim_events[i]);
-		if (sim_events[i].at_sleep > last)
-			last = sim_events[i].at_sleep;
-	}
+	while (sim_next_event < sim_nevents && sim_events[sim_next_event].at_sleep <= sim_sleeps)
+		sim_apply(&sim_events[sim_next_event++]);
+	int last = sim_nevents ? sim_events[sim_nevents - 1].at_sleep : 0;
 	if (!sim_quit_posted && sim_sleeps > last + sim_limit) {
 		sim_post_message(WM_QUIT);
 		sim_quit_posted = 1;

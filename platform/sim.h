@@ -15,7 +15,6 @@ namespace vantrel {
 const int SIM_MAX_WINDOWS = 64;
 const int SIM_MAX_MESSAGES = 64;
 const int SIM_MAX_CALLS = 1024;
-const int SIM_MAX_EVENTS = 64;
 
 enum sim_op {
 	SIM_GET_CURSOR_POS = 1,
@@ -77,9 +76,10 @@ void sim_set_key(int vk, int down);
 // Appends a message to the thread's queue; returns 0 when it is full.
 int sim_post_message(uint32_t id);
 
-// Installs a script of n events (copied), replacing any earlier one. Once
-// the script is spent and more than limit further Sleeps have passed, Sleep
-// posts WM_QUIT, so that a test of main() always ends.
+// Installs a script of n events sorted by at_sleep, replacing any earlier
+// one; the array is the caller's and must outlive the run. Once the script is
+// spent and more than limit further Sleeps have passed, Sleep posts WM_QUIT,
+// so that a test of main() always ends.
 void sim_script(const sim_event *events, int n, int limit);
 
 // The log: calls made since the last sim_clear_log(). Calls past
