@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine.h"
+#include "expected.h"
 #include "sim.h"
 
 int vantrel_main(int argc, char *argv[]);
@@ -24,11 +25,6 @@ using namespace vantrel;
 
 namespace {
 
-const char usage[] =
-	"usage: ./vantrel [options]\n"
-	"options:\n"
-	"-p <num>  set the polling interval (default 10)\n"
-	"-h        print this usage information and exit\n";
 
 struct shared_log {
 	int ncalls;
@@ -122,14 +118,14 @@ struct cli_case {
 	int interval;  // what every Sleep is given, or NO_LOOP
 };
 
-const std::string expects = "-p expects a number (polling interval in msec)\n";
+const std::string expects = expected_p_error;
 
 const cli_case cli_cases[] = {
 	{ {}, "", "", 0, 8 },
-	{ { "-h" }, std::string(usage) + "\n", "", 0, NO_LOOP },
-	{ { "-h", "foo" }, std::string(usage) + "\n", "", 0, NO_LOOP },
-	{ { "-h", "-x", "-p" }, std::string(usage) + "\n", "", 0, NO_LOOP },
-	{ { "-p", "15", "-h" }, std::string(usage) + "\n", "", 0, NO_LOOP },
+	{ { "-h" }, std::string(expected_usage) + "\n", "", 0, NO_LOOP },
+	{ { "-h", "foo" }, std::string(expected_usage) + "\n", "", 0, NO_LOOP },
+	{ { "-h", "-x", "-p" }, std::string(expected_usage) + "\n", "", 0, NO_LOOP },
+	{ { "-p", "15", "-h" }, std::string(expected_usage) + "\n", "", 0, NO_LOOP },
 	{ { "foo", "-h" }, "", "unexpected argument: foo\n", 1, NO_LOOP },
 	{ { "-p", "15" }, "", "", 0, 15 },
 	{ { "-p", "15", "-p", "40" }, "", "", 0, 40 },

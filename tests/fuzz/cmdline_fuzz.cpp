@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "expected.h"
 #include "sim.h"
 
 int vantrel_main(int argc, char *argv[]);
@@ -22,11 +23,6 @@ using namespace vantrel;
 
 namespace {
 
-const char usage[] =
-	"usage: ./vantrel [options]\n"
-	"options:\n"
-	"-p <num>  set the polling interval (default 10)\n"
-	"-h        print this usage information and exit\n";
 
 int out_fd = -1, err_fd = -1;
 long model_interval = 8;  // poll_interval lives on from run to run
@@ -62,7 +58,7 @@ void model(const std::vector<std::string> &args, std::string *out, std::string *
 			return;
 		}
 		if (a[1] == 'h') {
-			*out = std::string(usage) + "\n";
+			*out = std::string(expected_usage) + "\n";
 			*status = 0;
 			return;
 		}
@@ -72,7 +68,7 @@ void model(const std::vector<std::string> &args, std::string *out, std::string *
 			return;
 		}
 		if (++i >= args.size() || !digit(args[i][0])) {
-			*err = "-p expects a number (polling interval in msec)\n";
+			*err = expected_p_error;
 			*status = 1;
 			return;
 		}

@@ -5,6 +5,7 @@
 # a child window inside it, in screen pixels.
 
 xvfb_pid=
+started_pids=
 passed=0
 failed=0
 
@@ -39,6 +40,28 @@ stop_xvfb()
 		wait $xvfb_pid 2>/dev/null
 		xvfb_pid=
 	fi
+}
+
+# track PID: a process of ours, for stop_started to end
+track()
+{
+	started_pids="$started_pids $1"
+}
+
+# Ends the processes that were tracked, then the X server; for trap ... EXIT.
+stop_started()
+{
+	local p
+	for p in $started_pids; do
+		kill "$p" 2>/dev/null
+	done
+	stop_xvfb
+}
+
+# connected PID: the process has a connection to the X server open
+connected()
+{
+	ls -l /proc/"$1"/fd 2>/dev/null | grep -q 'socket:'
 }
 
 # wait_until SECONDS COMMAND...: polls COMMAND every 20 ms until it succeeds

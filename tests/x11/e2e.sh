@@ -12,37 +12,21 @@ target=$2
 wm=$3
 work=$(dirname "$vantrel")/e2e-x11-$wm
 started=$(date +%s)
-pids=
-
-cleanup()
-{
-	local p
-	for p in $pids; do
-		kill "$p" 2>/dev/null
-	done
-	stop_xvfb
-}
-trap cleanup EXIT
+trap stop_started EXIT
 
 start_target()
 {
 	"$target" "$@" &
-	pids="$pids $!"
+	track $!
 	eval "target_$1=$!"
 	wait_until 10 test -s "$1.rect" || { echo "target $1 did not start"; exit 1; }
-}
-
-# connected PID: the process has its connection to the server open
-connected()
-{
-	ls -l /proc/"$1"/fd 2>/dev/null | grep -q 'socket:'
 }
 
 start_vantrel()
 {
 	"$vantrel" "$@" > vantrel.out 2> vantrel.err &
 	vantrel_pid=$!
-	pids="$pids $vantrel_pid"
+	track $vantrel_pid
 	wait_until 10 connected $vantrel_pid || fail "vantrel did not connect"
 }
 
@@ -87,7 +71,7 @@ check "-h needs no display" "0 5" "$status $(wc -l < h.out)"
 start_xvfb || { echo "cannot start Xvfb"; exit 1; }
 if [ "$wm" == openbox ]; then
 	openbox --config-file "$here/openbox-rc.xml" > openbox.log 2>&1 &
-	pids="$pids $!"
+	track $!
 	wait_until 10 wm_running || { echo "openbox did not start"; exit 1; }
 fi
 echo "# $wm: display $DISPLAY ready after $(($(date +%s) - started)) s"

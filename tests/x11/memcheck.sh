@@ -10,22 +10,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 vantrel=$1
 target=$2
 work=$(dirname "$vantrel")/memcheck-x11
-pids=
-
-cleanup()
-{
-	local p
-	for p in $pids; do
-		kill "$p" 2>/dev/null
-	done
-	stop_xvfb
-}
-trap cleanup EXIT
-
-connected()
-{
-	ls -l /proc/"$1"/fd 2>/dev/null | grep -q 'socket:'
-}
+trap stop_started EXIT
 
 gone()
 {
@@ -40,7 +25,7 @@ session()
 		--errors-for-leak-kinds=definite,indirect --error-exitcode=42 \
 		--log-file="$1.log" "$vantrel" &
 	local pid=$! i x y status=0
-	pids="$pids $pid"
+	track $pid
 	wait_until 30 connected $pid || { fail "$1: vantrel did not connect"; return; }
 	for i in $(seq "$2"); do
 		read -r x y <<< "$(inner_centre A)"
@@ -65,7 +50,7 @@ mkdir -p "$work"
 cd "$work" || exit 1
 start_xvfb || { echo "cannot start Xvfb"; exit 1; }
 "$target" A 200 150 400 300 &
-pids="$pids $!"
+track $!
 wait_until 10 test -s A.rect || { echo "target did not start"; exit 1; }
 
 # the first session on a new server sees its keyboard mapping settle
