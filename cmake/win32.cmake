@@ -13,3 +13,12 @@ else()
 	target_compile_options(vantrel PRIVATE -Os -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables)
 	target_link_options(vantrel PRIVATE -static -s)
 endif()
+
+# what Sleep really pauses, measured under Wine by bench/run-wine
+add_executable(win32_sleep bench/win32_sleep.cpp platform/win32.cpp)
+target_include_directories(win32_sleep PRIVATE ${vantrel_includes})
+target_compile_definitions(win32_sleep PRIVATE _WIN32_WINNT=0x0A00 WIN32_LEAN_AND_MEAN NOMINMAX)
+target_compile_options(win32_sleep PRIVATE ${vantrel_warnings})
+if(NOT MSVC)
+	target_link_options(win32_sleep PRIVATE -static)
+endif()

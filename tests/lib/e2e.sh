@@ -106,7 +106,10 @@ xdo()
 	sleep 0.05
 }
 
-# gesture BUTTON KEY X Y DX DY: holds KEY, drags BUTTON from (X, Y) by (DX, DY)
+# gesture BUTTON KEY X Y DX DY [NAME "L T R B"]: holds KEY, drags BUTTON
+# from (X, Y) by (DX, DY). Given a window and the rectangle it should get, it
+# waits (bounded) for that before letting go: a release that a poller sees
+# together with the last motion rightly ends the drag without that motion.
 gesture()
 {
 	local button=$1 key=$2 x=$3 y=$4 dx=$5 dy=$6
@@ -116,8 +119,17 @@ gesture()
 	xdo mousemove $((x + dx / 3)) $((y + dy / 3))
 	xdo mousemove $((x + 2 * dx / 3)) $((y + 2 * dy / 3))
 	xdo mousemove $((x + dx)) $((y + dy))
+	[ $# -ge 8 ] && wait_until 5 rect_is "$7" "$8"
 	xdo mouseup "$button"
 	xdo keyup "$key"
+}
+
+# drag NAME BUTTON X Y DX DY "L T R B" WHAT: a left-Alt drag that must leave
+# the window there
+drag()
+{
+	gesture "$2" Alt_L "$3" "$4" "$5" "$6" "$1" "$7"
+	expect_rect "$1" "$7" "$8"
 }
 
 # rect NAME: the window's rectangle as its program last reported it
@@ -160,8 +172,7 @@ move_by()
 	local before x y
 	before=$(rect "$1")
 	read -r x y <<< "$(inner_centre "$1")"
-	gesture 1 Alt_L "$x" "$y" "$2" "$3"
-	expect_rect "$1" "$(shifted "$before" "$2" "$3" "$2" "$3")" "$4"
+	drag "$1" 1 "$x" "$y" "$2" "$3" "$(shifted "$before" "$2" "$3" "$2" "$3")" "$4"
 }
 
 # gestures NAME: the gestures every backend must get right, on one window
@@ -171,17 +182,17 @@ gestures()
 	move_by "$1" 60 40 "a left drag from the inner window moves the window by the pointer's travel"
 
 	read -r l t r b <<< "$(rect "$1")"
-	gesture 3 Alt_L $((l + 60)) $((t + 60)) -30 -20
-	expect_rect "$1" "$((l - 30)) $((t - 20)) $r $b" "a right drag near the top-left corner keeps the bottom-right"
+	drag "$1" 3 $((l + 60)) $((t + 60)) -30 -20 "$((l - 30)) $((t - 20)) $r $b" \
+		"a right drag near the top-left corner keeps the bottom-right"
 	read -r l t r b <<< "$(rect "$1")"
-	gesture 3 Alt_L $((r - 60)) $((t + 60)) 30 -20
-	expect_rect "$1" "$l $((t - 20)) $((r + 30)) $b" "a right drag near the top-right corner keeps the bottom-left"
+	drag "$1" 3 $((r - 60)) $((t + 60)) 30 -20 "$l $((t - 20)) $((r + 30)) $b" \
+		"a right drag near the top-right corner keeps the bottom-left"
 	read -r l t r b <<< "$(rect "$1")"
-	gesture 3 Alt_L $((l + 60)) $((b - 60)) -30 20
-	expect_rect "$1" "$((l - 30)) $t $r $((b + 20))" "a right drag near the bottom-left corner keeps the top-right"
+	drag "$1" 3 $((l + 60)) $((b - 60)) -30 20 "$((l - 30)) $t $r $((b + 20))" \
+		"a right drag near the bottom-left corner keeps the top-right"
 	read -r l t r b <<< "$(rect "$1")"
-	gesture 3 Alt_L $((r - 60)) $((b - 60)) 30 20
-	expect_rect "$1" "$l $t $((r + 30)) $((b + 20))" "a right drag near the bottom-right corner keeps the top-left"
+	drag "$1" 3 $((r - 60)) $((b - 60)) 30 20 "$l $t $((r + 30)) $((b + 20))" \
+		"a right drag near the bottom-right corner keeps the top-left"
 
 	# A gesture that must do nothing is followed by one that must move the
 	# window by (10, 10): anything the first one did would show in the result.

@@ -119,9 +119,10 @@ wait_until 10 test -e C.hung || fail "target C did not hang"
 wine "$drive" move $((x + 40)) "$y" move $((x + 60)) "$y" up 1
 before=$(rect A)
 read -r x y <<< "$(inner_centre A)"
-wine "$drive" move "$x" "$y" down 1 move $((x + 25)) $((y + 15)) up 1
-xdo keyup Alt_L
+wine "$drive" move "$x" "$y" down 1 move $((x + 25)) $((y + 15))
 expect_rect A "$(shifted "$before" 25 15 25 15)" "a hung window dragged does not stop the next drag"
+wine "$drive" up 1
+xdo keyup Alt_L
 stop_vantrel "vantrel quits after dragging a hung window"
 
 echo "# end-to-end tests took $(($(date +%s) - started)) s"

@@ -82,19 +82,18 @@ start_vantrel
 gestures A
 
 read -r l t r b <<< "$(rect A)"
-gesture 1 Alt_L $((l + 10)) $((t + 10)) 25 -15
-expect_rect A "$((l + 25)) $((t - 15)) $((r + 25)) $((b - 15))" "a drag from the client window itself moves it"
+drag A 1 $((l + 10)) $((t + 10)) 25 -15 "$((l + 25)) $((t - 15)) $((r + 25)) $((b - 15))" \
+	"a drag from the client window itself moves it"
 if [ "$wm" == openbox ]; then
 	read -r l t r b <<< "$(rect A)"
-	gesture 1 Alt_L $((l + 50)) $((t - 8)) -25 15
-	expect_rect A "$((l - 25)) $((t + 15)) $((r - 25)) $((b + 15))" "a drag from the frame's title bar moves the client"
+	drag A 1 $((l + 50)) $((t - 8)) -25 15 "$((l - 25)) $((t + 15)) $((r - 25)) $((b + 15))" \
+		"a drag from the frame's title bar moves the client"
 fi
 
 "$target" -swap-buttons 1
 read -r x y <<< "$(inner_centre A)"
-before=$(rect A)
-gesture 3 Alt_L "$x" "$y" 20 -10
-expect_rect A "$(shifted "$before" 20 -10 20 -10)" "with the buttons swapped, the other physical button moves"
+drag A 3 "$x" "$y" 20 -10 "$(shifted "$(rect A)" 20 -10 20 -10)" \
+	"with the buttons swapped, the other physical button moves"
 "$target" -swap-buttons 0
 
 # a window destroyed in the middle of a drag
