@@ -227,7 +227,7 @@ static int x11_classify(Window w, Window *up)
 			Window parent = x11_parent_of(w);
 			if (parent != x11_root) {
 				x11_classified_top = 0;
-				x11_classified_parent = parent == None ? None : parent;
+				x11_classified_parent = parent;
 			} else if (XGetSelectionOwner(x11_display, x11_wm_selection) != None) {
 				// a child of the root without WM_STATE under a manager:
 				// its frame, unless it holds no client (a menu, a panel)
