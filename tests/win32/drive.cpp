@@ -5,6 +5,7 @@
 //     up VK        release it
 //     quit         post WM_QUIT to every thread of vantrel.exe
 //     running      fail unless vantrel.exe runs
+//     swap 0|1     the usual or swapped (left-handed) mouse buttons
 // Each action is followed by a pause of 50 ms, so that a poller sees every
 // level. Input goes in through SendInput, the platform's own injection, so
 // that the key state is right even while the window under the pointer is hung.
@@ -65,6 +66,8 @@ int main(int argc, char **argv)
 			i += 2;
 		} else if ((!strcmp(a, "down") || !strcmp(a, "up")) && i + 1 < argc) {
 			key(atoi(argv[++i]), !strcmp(a, "down"));
+		} else if (!strcmp(a, "swap") && i + 1 < argc) {
+			SwapMouseButton(atoi(argv[++i]));
 		} else if (!strcmp(a, "quit") || !strcmp(a, "running")) {
 			if (!vantrel_threads(!strcmp(a, "quit"))) {
 				fprintf(stderr, "drive: vantrel.exe is not running\n");

@@ -15,8 +15,10 @@ work=$build/e2e
 export WINEPREFIX=$build/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 started=$(date +%s)
 
+swapped=
 cleanup()
 {
+	[ -n "$swapped" ] && wine "$drive" swap 0  # the prefix outlives this run
 	wineserver -k 2>/dev/null
 	wineserver -w 2>/dev/null
 	stop_xvfb
@@ -124,6 +126,18 @@ expect_rect A "$(shifted "$before" 25 15 25 15)" "a hung window dragged does not
 wine "$drive" up 1
 xdo keyup Alt_L
 stop_vantrel "vantrel quits after dragging a hung window"
+
+# NOTE: Wine reads the button setting once per process, so it is swapped
+# before vantrel starts; Windows itself changes it for everyone at once.
+swapped=1
+wine "$drive" swap 1
+start_vantrel
+read -r x y <<< "$(inner_centre A)"
+drag A 3 "$x" "$y" 30 -20 "$(shifted "$(rect A)" 30 -20 30 -20)" \
+	"with the buttons swapped, the other physical button moves"
+stop_vantrel "vantrel quits after the swapped buttons"
+wine "$drive" swap 0
+swapped=
 
 echo "# end-to-end tests took $(($(date +%s) - started)) s"
 finish
