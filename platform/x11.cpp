@@ -9,7 +9,6 @@
 // down) and forgets it at the next pointer read: nothing is kept across steps.
 #include "platform.h"  // before Xlib, whose macros are not ours
 
-#include <errno.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdio.h>
