@@ -307,9 +307,9 @@ TEST_F(Engine, MoveEndedWithRightHeldBecomesResizeAtTheNextStep)
 	EXPECT_EQ(sim_count(SIM_MOVE_WINDOW), 0);
 	RECT placed = sim_window_rect(win);
 
-	at(481, 400);  // starts the resize here, from the window's current place
+	step();  // the very next step starts the resize here, from the window's current place
 	EXPECT_EQ(resizing, 1);
-	EXPECT_EQ(omx, 481);
+	EXPECT_EQ(omx, 480);
 	EXPECT_EQ(omy, 400);
 	EXPECT_TRUE(rect_is(orig_rect, placed));
 	EXPECT_EQ(sim_count(SIM_MOVE_WINDOW), 0);

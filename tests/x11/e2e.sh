@@ -120,8 +120,8 @@ stop_vantrel TERM 0 "SIGTERM ends vantrel with status 0"
 start_vantrel -p 20
 move_by A -20 10 "-p 20 runs the loop and moves windows"
 stop_vantrel INT 0 "SIGINT ends vantrel with status 0"
-start_vantrel
-stop_vantrel HUP 0 "SIGHUP ends vantrel with status 0"
+start_vantrel -p 60000
+stop_vantrel HUP 0 "SIGHUP ends vantrel with status 0, cutting a sleep of a minute short"
 
 # the server goes away under a running vantrel
 start_vantrel
