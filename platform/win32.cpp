@@ -38,8 +38,12 @@ static int win32_attach_console()
 		if (!err)
 			freopen("CONOUT$", "w", stderr);
 	}
-	_setmode(_fileno(stdout), _O_BINARY);
-	_setmode(_fileno(stderr), _O_BINARY);
+	// a stream with no handle behind it has no descriptor either (-2), and
+	// the Universal CRT stops a program that asks to set its mode
+	if (_fileno(stdout) >= 0)
+		_setmode(_fileno(stdout), _O_BINARY);
+	if (_fileno(stderr) >= 0)
+		_setmode(_fileno(stderr), _O_BINARY);
 	return 0;
 }
 
