@@ -254,7 +254,9 @@ static Window x11_frame_of(Window w)
 	return w;
 }
 
-static int x11_offset(int gravity_side, int before, int after, int static_offset)
+// How far the point a configure request names lies from the frame's left
+// (top) edge, given the frame's extents before and after the client.
+static int x11_offset(int gravity_side, int before, int after)
 {
 	switch (gravity_side) {
 	case 0:
@@ -264,7 +266,7 @@ static int x11_offset(int gravity_side, int before, int after, int static_offset
 	case 2:
 		return before + after;
 	default:
-		return static_offset;
+		return before;  // StaticGravity: the client's own corner
 	}
 }
 
@@ -414,8 +416,8 @@ BOOL GetWindowRect(HWND win, RECT *rect)
 	case SouthEastGravity: hside = 2; vside = 2; break;
 	case StaticGravity: hside = 3; vside = 3; break;
 	}
-	rect->left = fx + x11_offset(hside, left, right, left);
-	rect->top = fy + x11_offset(vside, top, bottom, top);
+	rect->left = fx + x11_offset(hside, left, right);
+	rect->top = fy + x11_offset(vside, top, bottom);
 	rect->right = rect->left + (int)width;
 	rect->bottom = rect->top + (int)height;
 	return TRUE;
