@@ -15,6 +15,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -31,6 +32,7 @@ static Window x11_root;
 static Atom x11_wm_state;
 static Atom x11_wm_selection;
 static volatile sig_atomic_t x11_signalled;
+static volatile sig_atomic_t x11_quit_by_message;  // the loop will see x11_signalled
 static sigset_t x11_unblocked;
 
 // keyboard: the keycodes of Alt_L and the modifier bit they set
@@ -76,10 +78,31 @@ static int x11_io_error_handler(Display *d)
 	exit(1);
 }
 
+// NOTE: until the loop can take a quit message, which needs the display
+// opened first (and a server may be slow to answer), a signal ends the
+// process at once: nothing is held yet that needs releasing.
 static void x11_signal_handler(int)
 {
+	if (!x11_quit_by_message)
+		_exit(0);
 	x11_signalled = 1;
 }
+
+// Installs the handlers; runs before main, so that no signal once main has
+// begun meets the default action.
+static int x11_catch_signals()
+{
+	struct sigaction sa;
+	memset(&sa, 0, sizeof sa);
+	sa.sa_handler = x11_signal_handler;
+	sigemptyset(&sa.sa_mask);
+	sigaction(SIGINT, &sa, NULL);
+	sigaction(SIGTERM, &sa, NULL);
+	sigaction(SIGHUP, &sa, NULL);
+	return 0;
+}
+
+static int x11_signals_caught = x11_catch_signals();
 
 static void x11_read_keyboard()
 {
@@ -128,23 +151,19 @@ static void x11_open()
 	x11_wm_selection = XInternAtom(x11_display, name, False);
 	x11_read_keyboard();
 
-	// NOTE: the signals stay blocked except inside Sleep, so one that comes
-	// between the queue check and the sleep still cuts the sleep short.
-	struct sigaction sa;
-	memset(&sa, 0, sizeof sa);
-	sa.sa_handler = x11_signal_handler;
-	sigemptyset(&sa.sa_mask);
+	// NOTE: from here the signals stay blocked except inside Sleep, so one
+	// that comes between the queue check and the sleep still cuts the sleep
+	// short; one that came before is taken there too.
 	sigset_t block;
 	sigemptyset(&block);
-	int sigs[] = { SIGINT, SIGTERM, SIGHUP };
-	for (int s : sigs) {
-		sigaction(s, &sa, NULL);
-		sigaddset(&block, s);
-	}
+	sigaddset(&block, SIGINT);
+	sigaddset(&block, SIGTERM);
+	sigaddset(&block, SIGHUP);
 	sigprocmask(SIG_BLOCK, &block, &x11_unblocked);
 	sigdelset(&x11_unblocked, SIGINT);
 	sigdelset(&x11_unblocked, SIGTERM);
 	sigdelset(&x11_unblocked, SIGHUP);
+	x11_quit_by_message = 1;
 }
 
 static void x11_forget_step()

@@ -1,22 +1,25 @@
-# Shell functions for the end-to-end tests: an X server of their own, input
-# through xdotool, bounded waits, and a tally. Source it; call start_xvfb,
-# then stop_xvfb at the end. A target window reports itself in NAME.rect:
-# "left top right bottom ileft itop iright ibottom", its rectangle and that of
-# a child window inside it, in screen pixels.
+# Shell functions for the end-to-end tests: an X server of their own, the
+# pointer through xdotool and keys through x11-keys (XTEST, exactly one keycode
+# at a time; $X11_KEYS names it), bounded waits, and a tally. Source it; call
+# start_xvfb, then stop_xvfb at the end. A target window reports itself in
+# NAME.rect: "left top right bottom ileft itop iright ibottom", its rectangle
+# and that of a child window inside it, in screen pixels; and in NAME.events:
+# "presses releases keys", the button and key events it has received.
 
 xvfb_pid=
 started_pids=
 passed=0
 failed=0
 
-# Starts Xvfb on the first free display from :90 and waits until it answers.
-# Sets DISPLAY and xvfb_pid; returns 1 when no display could be started.
+# start_xvfb [ARGS...]: starts Xvfb, with one 1280x1024 screen and ARGS (more
+# screens, say), on the first free display from :90 and waits until it
+# answers. Sets DISPLAY and xvfb_pid; returns 1 when no display could be started.
 start_xvfb()
 {
 	local n i
 	for n in $(seq 90 160); do
 		[ -e /tmp/.X$n-lock ] || [ -e /tmp/.X11-unix/X$n ] && continue
-		Xvfb :$n -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+		Xvfb :$n -screen 0 1280x1024x24 "$@" -nolisten tcp >/dev/null 2>&1 &
 		xvfb_pid=$!
 		for i in $(seq 200); do
 			if xdpyinfo -display :$n >/dev/null 2>&1; then
@@ -106,6 +109,14 @@ xdo()
 	sleep 0.05
 }
 
+# key down|up KEY...: presses or releases exactly these keys (keysym names
+# or keycodes), then pauses as xdo does
+key()
+{
+	"$X11_KEYS" "$@" || fail "x11-keys $*"
+	sleep 0.05
+}
+
 # gesture BUTTON KEY X Y DX DY [NAME "L T R B"]: holds KEY, drags BUTTON
 # from (X, Y) by (DX, DY). Given a window and the rectangle it should get, it
 # waits (bounded) for that before letting go: a release that a poller sees
@@ -114,14 +125,14 @@ gesture()
 {
 	local button=$1 key=$2 x=$3 y=$4 dx=$5 dy=$6
 	xdo mousemove "$x" "$y"
-	xdo keydown "$key"
+	key down "$key"
 	xdo mousedown "$button"
 	xdo mousemove $((x + dx / 3)) $((y + dy / 3))
 	xdo mousemove $((x + 2 * dx / 3)) $((y + 2 * dy / 3))
 	xdo mousemove $((x + dx)) $((y + dy))
 	[ $# -ge 8 ] && wait_until 5 rect_is "$7" "$8"
 	xdo mouseup "$button"
-	xdo keyup "$key"
+	key up "$key"
 }
 
 # drag NAME BUTTON X Y DX DY "L T R B" WHAT: a left-Alt drag that must leave
@@ -194,24 +205,58 @@ gestures()
 	drag "$1" 3 $((r - 60)) $((b - 60)) 30 20 "$l $t $((r + 30)) $((b + 20))" \
 		"a right drag near the bottom-right corner keeps the top-left"
 
-	# A gesture that must do nothing is followed by one that must move the
-	# window by (10, 10): anything the first one did would show in the result.
+	# Gestures that must do nothing, each checked against the rectangle from
+	# before it, once the poller has had many steps to get it wrong. Both
+	# buttons go down before the key, so that neither starts a move alone.
+	local held button
+	key down Alt_R
+	held=$("$X11_KEYS" held)
+	key up Alt_R
+	check "holding right Alt holds its keycode alone" "$("$X11_KEYS" code Alt_R)" "$held"
+
 	read -r x y <<< "$(inner_centre "$1")"
 	before=$(rect "$1")
 	xdo mousemove "$x" "$y"
 	xdo mousedown 1
 	xdo mousedown 3
-	xdo keydown Alt_L
+	key down Alt_L
 	xdo mousemove $((x + 50)) $((y + 50))
 	xdo mousemove $((x + 80)) $((y + 60))
-	xdo keyup Alt_L
+	sleep 0.3
+	check "left Alt with both buttons moves nothing" "$before" "$(rect "$1")"
+	key up Alt_L
 	xdo mouseup 3
 	xdo mouseup 1
-	move_by "$1" 10 10 "left Alt with both buttons moves nothing"
 
+	for button in 1 3; do
+		read -r x y <<< "$(inner_centre "$1")"
+		before=$(rect "$1")
+		gesture $button Alt_R "$x" "$y" 50 50
+		sleep 0.3
+		check "the right Alt key with button $button moves nothing" "$before" "$(rect "$1")"
+	done
+	move_by "$1" 10 10 "a left-Alt drag after those still works"
+}
+
+# events NAME: the button presses, releases and key presses NAME has received
+events()
+{
+	cat "$1.events" 2>/dev/null
+}
+
+# delivered NAME: what a left-Alt move and a left-Alt resize from the inner
+# window deliver to it, "presses releases keys"
+delivered()
+{
+	local p0 r0 k0 p1 r1 k1 x y
+	read -r p0 r0 k0 <<< "$(events "$1")"
 	read -r x y <<< "$(inner_centre "$1")"
-	gesture 1 Alt_R "$x" "$y" 50 50
-	move_by "$1" 10 10 "the right Alt key moves nothing"
+	gesture 1 Alt_L "$x" "$y" 20 10
+	read -r x y <<< "$(inner_centre "$1")"
+	gesture 3 Alt_L "$x" "$y" 20 10
+	sleep 0.3
+	read -r p1 r1 k1 <<< "$(events "$1")"
+	echo $((p1 - p0)) $((r1 - r0)) $((k1 - k0))
 }
 
 # Ends the script with the tally line and a status that says whether all passed.

@@ -113,7 +113,7 @@ start_target C 800 100 300 250
 read -r x y <<< "$(inner_centre C)"
 before=$(rect C)
 xdo mousemove "$x" "$y"
-xdo keydown Alt_L
+key down Alt_L
 wine "$drive" down 1 move $((x + 20)) "$y"
 expect_rect C "$(shifted "$before" 20 0 20 0)" "a window is dragged before it hangs"
 touch C.hang
@@ -124,7 +124,7 @@ read -r x y <<< "$(inner_centre A)"
 wine "$drive" move "$x" "$y" down 1 move $((x + 25)) $((y + 15))
 expect_rect A "$(shifted "$before" 25 15 25 15)" "a hung window dragged does not stop the next drag"
 wine "$drive" up 1
-xdo keyup Alt_L
+key up Alt_L
 stop_vantrel "vantrel quits after dragging a hung window"
 
 # NOTE: Wine reads the button setting once per process, so it is swapped

@@ -10,6 +10,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 vantrel=$1
 target=$2
 wm=$3
+export X11_KEYS=$(dirname "$target")/x11-keys
 work=$(dirname "$vantrel")/e2e-x11-$wm
 started=$(date +%s)
 trap stop_started EXIT
@@ -30,9 +31,14 @@ start_vantrel()
 	wait_until 10 connected $vantrel_pid || fail "vantrel did not connect"
 }
 
+gone()
+{
+	! kill -0 "$1" 2>/dev/null
+}
+
 vantrel_gone()
 {
-	! kill -0 $vantrel_pid 2>/dev/null
+	gone $vantrel_pid
 }
 
 # stop_vantrel SIGNAL STATUS WHAT: sends the signal and expects the status
@@ -68,7 +74,8 @@ check "-h needs no display" "0 5" "$status $(wc -l < h.out)"
 
 # ---- the tests: on a display ----
 
-start_xvfb || { echo "cannot start Xvfb"; exit 1; }
+# a second screen, for a pointer that leaves the one vantrel watches
+start_xvfb -screen 1 800x600x24 || { echo "cannot start Xvfb"; exit 1; }
 if [ "$wm" == openbox ]; then
 	openbox --config-file "$here/openbox-rc.xml" > openbox.log 2>&1 &
 	track $!
@@ -76,8 +83,56 @@ if [ "$wm" == openbox ]; then
 fi
 echo "# $wm: display $DISPLAY ready after $(($(date +%s) - started)) s"
 
+# Signals from the very start of main: each start gets one a few
+# milliseconds after its exec, at several delays, mostly while the display is
+# still being opened; then one while a server that never answers keeps it
+# opening.
+exec_done()
+{
+	[ /proc/"$1"/exe -ef "$vantrel" ] || gone "$1"
+}
+bad=
+for sig in TERM INT HUP; do
+	for ms in 3 4 5 7 10 15 25 40; do
+		for rep in 1 2; do
+			"$vantrel" > sig.out 2>&1 &
+			pid=$!
+			while ! exec_done $pid; do :; done
+			sleep "$(printf '0.%03d' $ms)"
+			kill -$sig $pid 2>/dev/null
+			wait_until 5 gone $pid || kill -KILL $pid
+			status=0; wait $pid || status=$?
+			[ $status -eq 0 ] && [ ! -s sig.out ] || bad="$bad $sig@${ms}ms:$status"
+		done
+	done
+done
+check "a signal a few ms after the start ends vantrel with status 0 and no output, 48 starts" "" "$bad"
+stalled=/tmp/.X11-unix/X9997
+if [ ! -e $stalled ]; then
+	python3 -c 'import socket, sys, time
+s = socket.socket(socket.AF_UNIX)
+s.bind(sys.argv[1])
+s.listen(4)
+time.sleep(30)' $stalled &
+	stall_pid=$!
+	track $stall_pid
+	wait_until 5 test -S $stalled
+	for sig in TERM INT HUP; do
+		DISPLAY=:9997 "$vantrel" > sig.out 2>&1 &
+		vantrel_pid=$!
+		wait_until 5 connected $vantrel_pid
+		stop_vantrel $sig 0 "SIG$sig while the display is still opening ends vantrel with status 0"
+		check "SIG$sig while the display is opening prints nothing" "" "$(cat sig.out)"
+	done
+	kill $stall_pid
+	rm -f $stalled
+fi
+
 start_target A 100 100 400 300
+without=$(delivered A)
+check "without vantrel, an Alt+drag delivers its presses, releases and key presses" "2 2 2" "$without"
 start_vantrel
+check "with vantrel running, an Alt+drag delivers the same events" "$without" "$(delivered A)"
 
 gestures A
 
@@ -101,7 +156,7 @@ start_target D 700 150 300 250
 read -r x y <<< "$(inner_centre D)"
 before=$(rect D)
 xdo mousemove "$x" "$y"
-xdo keydown Alt_L
+key down Alt_L
 xdo mousedown 1
 xdo mousemove $((x + 10)) $((y + 10))
 xdo mousemove $((x + 20)) $((y + 20))
@@ -111,9 +166,72 @@ wait $target_D 2>/dev/null
 xdo mousemove $((x + 30)) $((y + 30))
 xdo mousemove $((x + 40)) $((y + 40))
 xdo mouseup 1
-xdo keyup Alt_L
+key up Alt_L
 check "vantrel survives a window destroyed mid-drag" 0 "$(kill -0 $vantrel_pid 2>/dev/null; echo $?)"
 move_by A 15 15 "the next drag after that works"
+
+# the pointer leaves for the second screen in the middle of a drag, where
+# vantrel's screen has no pointer position to give
+read -r x y <<< "$(inner_centre A)"
+before=$(rect A)
+xdo mousemove "$x" "$y"
+key down Alt_L
+xdo mousedown 1
+xdo mousemove $((x + 20)) $((y + 10))
+expect_rect A "$(shifted "$before" 20 10 20 10)" "a drag before the pointer leaves the screen"
+xdo mousemove --screen 1 300 200
+sleep 0.3
+check "the pointer on another screen leaves the window where it was" "$(shifted "$before" 20 10 20 10)" "$(rect A)"
+xdo mouseup 1
+key up Alt_L
+xdo mousemove --screen 0 "$x" "$y"
+move_by A -15 -10 "a drag once the pointer is back works"
+
+# Clients with an X border, and with a window gravity that makes a manager
+# read the position of a configure request otherwise: no jump when the drag
+# starts, the window moved by exactly the pointer's travel.
+for extra in "-border 5" "-gravity static" "-gravity southeast"; do
+	start_target G 700 450 320 260 $extra
+	move_by G 30 20 "$extra: a move follows the pointer exactly"
+	read -r l t r b <<< "$(rect G)"
+	drag G 3 $((l + 50)) $((t + 50)) -20 -30 "$((l - 20)) $((t - 30)) $r $b" \
+		"$extra: a resize from the top-left keeps the bottom-right"
+	kill $target_G
+	wait $target_G 2>/dev/null
+	rm -f G.rect
+done
+
+# a corner dragged past the opposite one: X has no window below 1 x 1
+start_target E 700 450 300 250
+read -r l t r b <<< "$(rect E)"
+gesture 3 Alt_L $((r - 30)) $((b - 30)) -500 -400
+sleep 0.3
+read -r l t r b <<< "$(rect E)"
+if [ $((r - l)) -ge 1 ] && [ $((r - l)) -le 1280 ] && [ $((b - t)) -ge 1 ] && [ $((b - t)) -le 1024 ]; then
+	pass "a corner dragged past the opposite one leaves a window of 1 x 1 to the screen's size"
+else
+	fail "a corner dragged past the opposite one leaves $((r - l)) x $((b - t))"
+fi
+kill $target_E
+wait $target_E 2>/dev/null
+
+# Alt_L moves to another keycode while vantrel runs (keycode 93 is free in
+# Xvfb's keymap); then that key is left Alt, and the old one is not
+alt=$("$X11_KEYS" code Alt_L)
+xmodmap -e "remove mod1 = Alt_L" -e "keycode $alt = F13" -e "keycode 93 = Alt_L" -e "add mod1 = Alt_L"
+sleep 0.2
+read -r x y <<< "$(inner_centre A)"
+before=$(rect A)
+gesture 1 93 "$x" "$y" 20 20 A "$(shifted "$before" 20 20 20 20)"
+check "after the keymap changes, the new left Alt moves" "$(shifted "$before" 20 20 20 20)" "$(rect A)"
+for k in $alt Alt_R; do
+	read -r x y <<< "$(inner_centre A)"
+	before=$(rect A)
+	gesture 1 $k "$x" "$y" 30 30
+	sleep 0.3
+	check "after the keymap changes, key $k moves nothing" "$before" "$(rect A)"
+done
+xmodmap -e "remove mod1 = Alt_L" -e "keycode 93 = NoSymbol" -e "keycode $alt = Alt_L Meta_L" -e "add mod1 = Alt_L"
 
 check "nothing printed while running" "" "$(cat vantrel.out vantrel.err)"
 stop_vantrel TERM 0 "SIGTERM ends vantrel with status 0"

@@ -9,6 +9,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 vantrel=$1
 target=$2
+export X11_KEYS=$(dirname "$target")/x11-keys
 work=$(dirname "$vantrel")/memcheck-x11
 trap stop_started EXIT
 

@@ -1,10 +1,15 @@
 // x11-target: a window for the end-to-end tests to drag.
-//   x11-target NAME X Y WIDTH HEIGHT
+//   x11-target NAME X Y WIDTH HEIGHT [-border N] [-gravity NAME]
 // Maps a top-level window at that place (asking the window manager, if any,
-// to keep the position) with a sub-window inset by 40 pixels, and keeps
-// NAME.rect in the current folder up to date: "left top right bottom sleft
-// stop sright sbottom", the window's and the sub-window's rectangles inside
-// their borders, in root coordinates, as the user sees them.
+// to keep the position) with a sub-window inset by 40 pixels, an X border of
+// N pixels (0 unless given) and the window gravity NAME (northwest, the
+// default, or center, southeast, static), and takes the keyboard focus. It
+// keeps two files in the current folder up to date:
+//   NAME.rect    "left top right bottom sleft stop sright sbottom", the
+//                window's and the sub-window's rectangles inside their borders,
+//                in root coordinates, as the user sees them;
+//   NAME.events  "presses releases keys", the button presses, button releases
+//                and key presses the window has received.
 //   x11-target -swap-buttons 0|1
 // Sets the pointer mapping to the usual one (0) or to swapped buttons 1 and 3.
 #include <X11/Xlib.h>
@@ -16,6 +21,7 @@
 #include <string.h>
 
 static Display *dpy;
+static const char *name;
 
 static void abs_rect(Window w, int r[4])
 {
@@ -28,49 +34,98 @@ static void abs_rect(Window w, int r[4])
 	r[3] = r[1] + (int)height;
 }
 
+// Replaces NAME.EXT by line when it differs from what was written last.
+static void report(const char *ext, const char *line, char *last)
+{
+	char path[256], tmp[256];
+	if (!strcmp(line, last))
+		return;
+	snprintf(path, sizeof path, "%s.%s", name, ext);
+	snprintf(tmp, sizeof tmp, "%s.%s.tmp", name, ext);
+	FILE *f = fopen(tmp, "w");
+	if (!f)
+		return;
+	fputs(line, f);
+	fclose(f);
+	if (rename(tmp, path) == 0)
+		strcpy(last, line);
+}
+
+// NOTE: a request about a window that a window manager has not yet shown
+// (the focus, say) may fail; that is no reason to end.
+static int ignore_error(Display *, XErrorEvent *)
+{
+	return 0;
+}
+
+static int gravity_named(const char *s)
+{
+	if (!strcmp(s, "center"))
+		return CenterGravity;
+	if (!strcmp(s, "southeast"))
+		return SouthEastGravity;
+	if (!strcmp(s, "static"))
+		return StaticGravity;
+	return NorthWestGravity;
+}
+
+static int swap_buttons(int swapped)
+{
+	unsigned char map[32];
+	int n = XGetPointerMapping(dpy, map, sizeof map);
+	for (int i = 0; i < n; i++)
+		map[i] = (unsigned char)(i + 1);
+	if (swapped && n >= 3) {
+		map[0] = 3;
+		map[2] = 1;
+	}
+	return XSetPointerMapping(dpy, map, n) == MappingSuccess ? 0 : 1;
+}
+
 int main(int argc, char **argv)
 {
 	if (argc == 3 && !strcmp(argv[1], "-swap-buttons") && (dpy = XOpenDisplay(NULL))) {
-		unsigned char map[32];
-		int n = XGetPointerMapping(dpy, map, sizeof map);
-		for (int i = 0; i < n; i++)
-			map[i] = (unsigned char)(i + 1);
-		if (atoi(argv[2]) && n >= 3) {
-			map[0] = 3;
-			map[2] = 1;
-		}
-		int status = XSetPointerMapping(dpy, map, n);
+		int status = swap_buttons(atoi(argv[2]));
 		XCloseDisplay(dpy);
-		return status == MappingSuccess ? 0 : 1;
+		return status;
 	}
-	if (argc != 6 || !(dpy = XOpenDisplay(NULL)))
+	if (argc < 6 || !(dpy = XOpenDisplay(NULL)))
 		return 2;
-	const char *name = argv[1];
+	XSetErrorHandler(ignore_error);
+	name = argv[1];
 	int x = atoi(argv[2]), y = atoi(argv[3]), w = atoi(argv[4]), h = atoi(argv[5]);
+	int border = 0, gravity = NorthWestGravity;
+	for (int i = 6; i + 1 < argc; i += 2) {
+		if (!strcmp(argv[i], "-border"))
+			border = atoi(argv[i + 1]);
+		else if (!strcmp(argv[i], "-gravity"))
+			gravity = gravity_named(argv[i + 1]);
+		else
+			return 2;
+	}
 	int screen = DefaultScreen(dpy);
-	Window win = XCreateSimpleWindow(dpy, RootWindow(dpy, screen), x, y, w, h, 0,
+	Window win = XCreateSimpleWindow(dpy, RootWindow(dpy, screen), x, y, w, h, border,
 	                                 BlackPixel(dpy, screen), WhitePixel(dpy, screen));
 	Window sub = XCreateSimpleWindow(dpy, win, 40, 40, w - 80, h - 80, 0, BlackPixel(dpy, screen),
 	                                 0x808080);
 	XSizeHints hints;
 	memset(&hints, 0, sizeof hints);
-	hints.flags = USPosition | USSize | PMinSize;
+	hints.flags = USPosition | USSize | PMinSize | PWinGravity;
 	hints.x = x;
 	hints.y = y;
 	hints.width = w;
 	hints.height = h;
 	hints.min_width = 100;
 	hints.min_height = 100;
+	hints.win_gravity = gravity;
 	XSetWMNormalHints(dpy, win, &hints);
 	XStoreName(dpy, win, name);
-	XSelectInput(dpy, win, StructureNotifyMask);
+	XSelectInput(dpy, win, StructureNotifyMask | ButtonPressMask | ButtonReleaseMask | KeyPressMask);
 	XMapWindow(dpy, sub);
 	XMapWindow(dpy, win);
 
-	char last[160] = "", path[256], tmp[256];
-	snprintf(path, sizeof path, "%s.rect", name);
-	snprintf(tmp, sizeof tmp, "%s.tmp", name);
-	int mapped = 0, waited = 0;
+	char last_rect[160] = "", last_events[160] = "";
+	int mapped = 0, waited = 0, presses = 0, releases = 0, keys = 0;
 	for (;;) {
 		// a window manager that is still starting may drop the request
 		if (!mapped && ++waited % 25 == 0)
@@ -78,8 +133,16 @@ int main(int argc, char **argv)
 		while (XPending(dpy)) {
 			XEvent ev;
 			XNextEvent(dpy, &ev);
-			if (ev.type == MapNotify)
+			if (ev.type == MapNotify && ev.xmap.window == win && !mapped) {
 				mapped = 1;
+				XSetInputFocus(dpy, win, RevertToPointerRoot, CurrentTime);
+			}
+			if (ev.type == ButtonPress)
+				presses++;
+			if (ev.type == ButtonRelease)
+				releases++;
+			if (ev.type == KeyPress)
+				keys++;
 			if (ev.type == ConfigureNotify && ev.xconfigure.window == win) {
 				// keep the sub-window inset as the window is resized
 				int sw = ev.xconfigure.width - 80, sh = ev.xconfigure.height - 80;
@@ -93,15 +156,9 @@ int main(int argc, char **argv)
 			char line[160];
 			snprintf(line, sizeof line, "%d %d %d %d %d %d %d %d\n", r[0], r[1], r[2], r[3], s[0],
 			         s[1], s[2], s[3]);
-			if (strcmp(line, last)) {
-				FILE *f = fopen(tmp, "w");
-				if (f) {
-					fputs(line, f);
-					fclose(f);
-					if (rename(tmp, path) == 0)
-						strcpy(last, line);
-				}
-			}
+			report("rect", line, last_rect);
+			snprintf(line, sizeof line, "%d %d %d\n", presses, releases, keys);
+			report("events", line, last_events);
 		}
 		struct pollfd p = { ConnectionNumber(dpy), POLLIN, 0 };
 		poll(&p, 1, 20);
