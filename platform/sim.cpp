@@ -18,6 +18,7 @@ static sim_window sim_windows[SIM_MAX_WINDOWS];
 static intptr_t sim_last_handle;
 static int sim_last_z;
 static POINT sim_pointer;
+static int sim_pointer_fails;
 static int16_t sim_keys[256];
 static uint32_t sim_queue[SIM_MAX_MESSAGES];
 static int sim_queue_head, sim_queue_len;
@@ -127,6 +128,7 @@ void sim_reset()
 	sim_last_handle = 0;
 	sim_last_z = 0;
 	sim_pointer = POINT();
+	sim_pointer_fails = 0;
 	for (int i = 0; i < 256; i++)
 		sim_keys[i] = 0;
 	sim_queue_head = sim_queue_len = 0;
@@ -187,6 +189,11 @@ void sim_set_pointer(int x, int y)
 	sim_pointer.y = y;
 }
 
+void sim_fail_pointer(int fail)
+{
+	sim_pointer_fails = fail;
+}
+
 void sim_set_key(int vk, int down)
 {
 	int16_t *k = &sim_keys[vk & 0xff];
@@ -243,9 +250,10 @@ int sim_count(int op)
 
 BOOL GetCursorPos(POINT *pt)
 {
-	*pt = sim_pointer;
-	sim_log(SIM_GET_CURSOR_POS, pt->x, pt->y, 0, 0, 0, 0, 1);
-	return TRUE;
+	if (!sim_pointer_fails)
+		*pt = sim_pointer;
+	sim_log(SIM_GET_CURSOR_POS, pt->x, pt->y, 0, 0, 0, 0, !sim_pointer_fails);
+	return !sim_pointer_fails;
 }
 
 int16_t GetKeyState(int vk)

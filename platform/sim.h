@@ -69,6 +69,10 @@ RECT sim_window_rect(HWND win);
 
 void sim_set_pointer(int x, int y);
 
+// While fail is nonzero, GetCursorPos fails (as on the real platforms when the
+// pointer is out of reach) and leaves its argument as it was.
+void sim_fail_pointer(int fail);
+
 // Sets a key or button level. Going down flips the toggle bit too, as the
 // real platform does, so a test catches a caller that reads it.
 void sim_set_key(int vk, int down);

@@ -200,6 +200,38 @@ TEST_F(Engine, StillPointerDuringGestureMakesOneCall)
 	}
 }
 
+// The pointer out of reach (on another screen, say) while the platform still
+// reports it somewhere else: a failed read is a still pointer, nothing moves
+// and nothing ends, and the gesture goes on once the pointer is back.
+TEST_F(Engine, FailedPointerReadDuringGestureMovesNothing)
+{
+	for (int button = 0; button < 2; button++) {
+		SCOPED_TRACE(button ? "resizing" : "moving");
+		SetUp();
+		HWND win = sim_add_window(TOPLEVEL, 0, rect(100, 200, 500, 400));
+		keys(1, !button, button);
+		at(480, 390);
+		at(490, 395);
+		RECT placed = sim_window_rect(win);
+
+		sim_fail_pointer(1);
+		sim_set_pointer(20, 30);
+		for (int i = 0; i < 3; i++) {
+			step();
+			EXPECT_EQ(sim_count(SIM_MOVE_WINDOW), 0);
+		}
+		keys(0, 0, 0);
+		step();
+		EXPECT_EQ(moving + resizing, 1) << "a release is not seen without a pointer";
+		EXPECT_TRUE(rect_is(sim_window_rect(win), placed));
+
+		keys(1, !button, button);
+		sim_fail_pointer(0);
+		at(500, 400);
+		EXPECT_EQ(sim_count(SIM_MOVE_WINDOW), 1) << "the gesture goes on";
+	}
+}
+
 struct release_case {
 	const char *name;
 	int button;            // 0 move, 1 resize

@@ -154,6 +154,11 @@ const cli_case cli_cases[] = {
 	{ { "--help" }, "", "unexpected argument: --help\n", 1, NO_LOOP },
 	{ { "-p", "15", "foo" }, "", "unexpected argument: foo\n", 1, NO_LOOP },
 	{ { "%s%n" }, "", "unexpected argument: %s%n\n", 1, NO_LOOP },
+	{ { "xh" }, "", "unexpected argument: xh\n", 1, NO_LOOP },
+	{ { "ph" }, "", "unexpected argument: ph\n", 1, NO_LOOP },
+	{ { "hp" }, "", "unexpected argument: hp\n", 1, NO_LOOP },
+	{ { "+h" }, "", "unexpected argument: +h\n", 1, NO_LOOP },
+	{ { "-p", "15", "xp" }, "", "unexpected argument: xp\n", 1, NO_LOOP },
 };
 
 TEST(CommandLine, EachArgumentVectorGivesItsOutputAndStatus)

@@ -1,6 +1,8 @@
 // A soak of the engine on the simulated desktop: millions of random steps
 // (pointer walks and jumps, key and button levels, windows with nested
-// controls that come and go), each checked against what the user should see.
+// controls that come and go), each checked against what the user should see:
+// a model of the gesture that the harness keeps from its own inputs alone,
+// never from the engine's variables.
 // VANTREL_SOAK_SEED and VANTREL_SOAK_STEPS replay or lengthen a run; a
 // failure names the seed and the step.
 #include <gtest/gtest.h>
@@ -106,6 +108,71 @@ struct levels {
 	int alt, ralt, left, right;
 };
 
+// The harness's own model of the gesture, driven only by the inputs it made:
+// what the user should see, from the levels and the pointer alone.
+enum mode { IDLE, MOVING, RESIZING };
+
+struct model {
+	mode m;
+	POINT seen;   // the pointer at the last step that was not still
+	HWND target;
+	RECT r0;      // the target's rectangle when the gesture started
+	POINT p0;     // the pointer then
+	bool east, south;
+};
+
+long long dist2(POINT p, int x, int y)
+{
+	long long dx = p.x - x, dy = p.y - y;
+	return dx * dx + dy * dy;
+}
+
+// The corner nearest to p of the four; on a tie the one further right, then
+// further down.
+void nearest_corner(POINT p, RECT r, bool *east, bool *south)
+{
+	const struct {
+		bool east, south;
+		int x, y;
+	} corners[] = {
+		{ true, true, r.right, r.bottom },
+		{ true, false, r.right, r.top },
+		{ false, true, r.left, r.bottom },
+		{ false, false, r.left, r.top },
+	};
+	long long best = -1;
+	for (const auto &c : corners) {
+		long long d = dist2(p, c.x, c.y);
+		if (best < 0 || d < best) {
+			best = d;
+			*east = c.east;
+			*south = c.south;
+		}
+	}
+}
+
+// Where the model puts the target for the pointer at p.
+RECT placement(const model &g, POINT p)
+{
+	int dx = p.x - g.p0.x, dy = p.y - g.p0.y;
+	RECT r = g.r0;
+	if (g.m == MOVING) {
+		r.left += dx;
+		r.right += dx;
+		r.top += dy;
+		r.bottom += dy;
+		return r;
+	}
+	(g.east ? r.right : r.left) += dx;
+	(g.south ? r.bottom : r.top) += dy;
+	return r;
+}
+
+bool same(RECT a, RECT b)
+{
+	return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
 void soak(uint64_t seed, long steps)
 {
 	rng = seed * 0x9E3779B97F4A7C15ull + 1;
@@ -120,14 +187,10 @@ void soak(uint64_t seed, long steps)
 
 	POINT pt = { 400, 300 };
 	levels k = { 0, 0, 0, 0 };
-	HWND target = 0;
-	RECT r0 = RECT();
-	POINT p0 = { 0, 0 };
-	bool east = false, south = false;
+	model g = model();
 
 	for (long step = 0; step < steps; step++) {
 		// the world changes between two samples
-		POINT before = pt;
 		uint32_t roll = rnd(100);
 		if (roll < 55) {
 			pt.x += range(-15, 15);
@@ -154,64 +217,52 @@ void soak(uint64_t seed, long steps)
 		if (ntops && rnd(500) == 0)
 			remove_top((int)rnd((uint32_t)ntops));
 
-		int was_moving = moving, was_resizing = resizing;
-		bool still = pt.x == before.x && pt.y == before.y && step > 0;
-		RECT seen = target ? sim_window_rect(target) : RECT();
+		bool target_seen = g.m != IDLE && alive(g.target);
+		RECT before = target_seen ? sim_window_rect(g.target) : RECT();
 		HWND under = pointed(pt);
 
 		sim_clear_log();
 		check_status();
+		int placements = sim_count(SIM_MOVE_WINDOW);
 
 		SCOPED_TRACE(::testing::Message() << "seed " << seed << " step " << step);
-		ASSERT_FALSE(moving && resizing);
-		int placements = sim_count(SIM_MOVE_WINDOW);
-		if (was_moving || was_resizing) {
-			if (still) {
-				ASSERT_EQ(sim_call_count(), 1) << "a still step reads the pointer only";
-				ASSERT_EQ(moving, was_moving);
-				ASSERT_EQ(resizing, was_resizing);
-				continue;
+		if (g.m != IDLE && pt.x == g.seen.x && pt.y == g.seen.y) {
+			ASSERT_EQ(sim_call_count(), 1) << "a still step reads the pointer only";
+			if (target_seen) {
+				ASSERT_TRUE(same(sim_window_rect(g.target), before));
 			}
-			if (!moving && !resizing) {
-				ASSERT_EQ(placements, 0) << "the step that ends a gesture places nothing";
-				if (alive(target)) {
-					RECT now = sim_window_rect(target);
-					ASSERT_TRUE(now.left == seen.left && now.top == seen.top &&
-					            now.right == seen.right && now.bottom == seen.bottom);
-				}
-				target = 0;
-				continue;
+			continue;
+		}
+		g.seen = pt;
+
+		bool held = g.m == MOVING ? k.alt && k.left : k.alt && k.right;
+		if (g.m != IDLE && !held) {
+			ASSERT_EQ(placements, 0) << "the step that ends a gesture places nothing";
+			if (target_seen) {
+				ASSERT_TRUE(same(sim_window_rect(g.target), before)) << "and leaves it there";
 			}
-			ASSERT_EQ(placements, 1);
-			if (!alive(target))
-				continue;
-			RECT now = sim_window_rect(target);
-			int dx = pt.x - p0.x, dy = pt.y - p0.y;
-			if (moving) {
-				ASSERT_EQ(pt.x - now.left, p0.x - r0.left) << "the grabbed point follows";
-				ASSERT_EQ(pt.y - now.top, p0.y - r0.top);
-				ASSERT_EQ(now.right - now.left, r0.right - r0.left) << "the size is kept";
-				ASSERT_EQ(now.bottom - now.top, r0.bottom - r0.top);
-			} else {
-				// the dragged corner moves with the pointer, the opposite one stays
-				ASSERT_EQ(now.left, east ? r0.left : r0.left + dx);
-				ASSERT_EQ(now.right, east ? r0.right + dx : r0.right);
-				ASSERT_EQ(now.top, south ? r0.top : r0.top + dy);
-				ASSERT_EQ(now.bottom, south ? r0.bottom + dy : r0.bottom);
+			g.m = IDLE;
+			continue;
+		}
+		if (g.m != IDLE) {
+			ASSERT_EQ(placements, 1) << "a step with the pointer moved places the target once";
+			ASSERT_EQ(sim_call_at(sim_call_count() - 1)->a[0], (intptr_t)g.target);
+			if (alive(g.target)) {
+				RECT want = placement(g, pt), now = sim_window_rect(g.target);
+				ASSERT_TRUE(same(now, want))
+				    << (g.m == MOVING ? "moved" : "resized") << " to " << now.left << ","
+				    << now.top << "," << now.right << "," << now.bottom << ", want "
+				    << want.left << "," << want.top << "," << want.right << "," << want.bottom;
 			}
 			continue;
 		}
 		ASSERT_EQ(placements, 0) << "an idle or start step places nothing";
-		bool start = k.alt && k.left != k.right;
-		ASSERT_EQ(moving, start && k.left);
-		ASSERT_EQ(resizing, start && k.right);
-		if (start) {
-			ASSERT_EQ(orig_win, under);
-			target = under;
-			r0 = sim_window_rect(target);
-			p0 = pt;
-			east = abs(pt.x - r0.left) >= abs(pt.x - r0.right);
-			south = abs(pt.y - r0.top) >= abs(pt.y - r0.bottom);
+		if (k.alt && k.left != k.right) {
+			g.m = k.left ? MOVING : RESIZING;
+			g.target = under;
+			g.r0 = under ? sim_window_rect(under) : RECT();
+			g.p0 = pt;
+			nearest_corner(pt, g.r0, &g.east, &g.south);
 		}
 	}
 }
