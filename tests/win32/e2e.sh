@@ -91,8 +91,11 @@ done
 
 # ---- the tests: gestures at the default interval ----
 
-start_target A 100 100 400 300
+start_target A 100 100 400 300 focus
+without=$(delivered A)
+check "without vantrel, an Alt+drag delivers its presses, releases and key presses" "2 2 2" "$without"
 start_vantrel
+check "with vantrel running, an Alt+drag delivers the same events" "$without" "$(delivered A)"
 
 gestures A
 
