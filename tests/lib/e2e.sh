@@ -11,15 +11,16 @@ started_pids=
 passed=0
 failed=0
 
-# start_xvfb [ARGS...]: starts Xvfb, with one 1280x1024 screen and ARGS (more
-# screens, say), on the first free display from :90 and waits until it
-# answers. Sets DISPLAY and xvfb_pid; returns 1 when no display could be started.
+# start_xvfb [ARGS...]: starts Xvfb, with one screen of $XVFB_SCREEN (1280x1024
+# unless set) and ARGS (more screens, say), on the first free display from :90
+# and waits until it answers. Sets DISPLAY and xvfb_pid; returns 1 when no
+# display could be started.
 start_xvfb()
 {
 	local n i
 	for n in $(seq 90 160); do
 		[ -e /tmp/.X$n-lock ] || [ -e /tmp/.X11-unix/X$n ] && continue
-		Xvfb :$n -screen 0 1280x1024x24 "$@" -nolisten tcp >/dev/null 2>&1 &
+		Xvfb :$n -screen 0 "${XVFB_SCREEN:-1280x1024x24}" "$@" -nolisten tcp >/dev/null 2>&1 &
 		xvfb_pid=$!
 		for i in $(seq 200); do
 			if xdpyinfo -display :$n >/dev/null 2>&1; then
@@ -43,6 +44,12 @@ stop_xvfb()
 		wait $xvfb_pid 2>/dev/null
 		xvfb_pid=
 	fi
+}
+
+# wm_running: a window manager that follows the EWMH has said so on the root
+wm_running()
+{
+	xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
 }
 
 # track PID: a process of ours, for stop_started to end

@@ -55,11 +55,6 @@ stop_vantrel()
 	check "$3" "$2" $status
 }
 
-wm_running()
-{
-	xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
-}
-
 rm -rf "$work"
 mkdir -p "$work"
 cd "$work" || exit 1
