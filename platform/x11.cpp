@@ -1,12 +1,14 @@
 // x11.cpp: the boundary over Xlib, for X11 desktops with or without a
 // window manager. The display is opened by the first call, so that the
 // command line is read before anything can fail here. Start with
-// WindowFromPoint and x11_classify: they decide which X window stands for a
-// "top-level window" of the engine.
+// GetCursorPos and WindowFromPoint.
 //
-// Round trips are what a poll step costs, so each step keeps what it has
-// learnt from the server (the pointer query, the parents found on the way
-// down) and forgets it at the next pointer read: nothing is kept across steps.
+// Round trips are what a poll step costs, so a step asks the server one
+// thing only: where the pointer is, over which child of the root, and which
+// buttons and modifiers are down. The rest is kept from events: the window
+// tree (x11_tree.cpp), and the keys held, from the raw key events of the
+// XInput2 extension. Without that extension the keymap is asked for instead,
+// while an Alt modifier is held.
 #include "platform.h"  // before Xlib, whose macros are not ours
 
 #include <poll.h>
@@ -20,17 +22,16 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XInput2.h>
 #include <X11/keysym.h>
 
-namespace vantrel {
+#include "x11_tree.h"
 
-const int X11_MAX_DEPTH = 32;
-const int X11_SEARCH_DEPTH = 3;  // frame to client, in the managers we know
+namespace vantrel {
 
 static Display *x11_display;
 static Window x11_root;
 static Atom x11_wm_state;
-static Atom x11_wm_selection;
 static volatile sig_atomic_t x11_signalled;
 static volatile sig_atomic_t x11_quit_by_message;  // the loop will see x11_signalled
 static sigset_t x11_unblocked;
@@ -38,7 +39,9 @@ static sigset_t x11_unblocked;
 // keyboard: the keycodes of Alt_L and the modifier bit they set
 static KeyCode x11_alt_codes[8];
 static int x11_nalt_codes;
-static unsigned x11_alt_mask;  // 0: Alt_L is no modifier, so always ask the keymap
+static unsigned x11_alt_mask;  // 0: Alt_L is no modifier, so look at the keys alone
+static int x11_xi_opcode;      // the XInput2 extension's events; 0: none
+static char x11_keys[32];      // the keys down, kept from raw key events
 
 // what this step has learnt; cleared by every pointer read
 static int x11_pointer_valid;
@@ -46,11 +49,6 @@ static POINT x11_pointer;
 static Window x11_pointer_child;
 static unsigned x11_pointer_mask;
 static unsigned x11_mask_used;  // which keys have read the mask already
-static Window x11_known_child[X11_MAX_DEPTH], x11_known_parent[X11_MAX_DEPTH];
-static int x11_nknown;
-static Window x11_classified;
-static int x11_classified_top;
-static Window x11_classified_parent;
 
 static HWND x11_hwnd(Window w)
 {
@@ -129,6 +127,45 @@ static void x11_read_keyboard()
 						x11_alt_mask |= 1u << m;
 		XFreeModifiermap(mods);
 	}
+	if (x11_xi_opcode)
+		XQueryKeymap(x11_display, x11_keys);  // the raw events go on from here
+}
+
+// Asks for the raw key presses and releases on the root, which the server
+// sends whoever has the keyboard grabbed; leaves x11_xi_opcode 0 without
+// XInput 2.2.
+static void x11_select_raw_keys()
+{
+	int event, error, major = 2, minor = 2;
+	if (!XQueryExtension(x11_display, "XInputExtension", &x11_xi_opcode, &event, &error) ||
+	    XIQueryVersion(x11_display, &major, &minor) != Success || major * 10 + minor < 22) {
+		x11_xi_opcode = 0;
+		return;
+	}
+	unsigned char bits[XIMaskLen(XI_LASTEVENT)];
+	memset(bits, 0, sizeof bits);
+	XISetMask(bits, XI_RawKeyPress);
+	XISetMask(bits, XI_RawKeyRelease);
+	XIEventMask mask;
+	mask.deviceid = XIAllMasterDevices;
+	mask.mask_len = sizeof bits;
+	mask.mask = bits;
+	XISelectEvents(x11_display, x11_root, &mask, 1);
+}
+
+static void x11_raw_key(XEvent *ev)
+{
+	if (!XGetEventData(x11_display, &ev->xcookie))
+		return;
+	const XIRawEvent *raw = (const XIRawEvent *)ev->xcookie.data;
+	int code = raw->detail;
+	if (code > 0 && code < 256) {
+		if (ev->xcookie.evtype == XI_RawKeyPress)
+			x11_keys[code / 8] |= (char)(1 << (code % 8));
+		else if (ev->xcookie.evtype == XI_RawKeyRelease)
+			x11_keys[code / 8] &= (char)~(1 << (code % 8));
+	}
+	XFreeEventData(x11_display, &ev->xcookie);
 }
 
 // Opens the display on first use; may call exit.
@@ -146,10 +183,9 @@ static void x11_open()
 	XSetIOErrorHandler(x11_io_error_handler);
 	x11_root = DefaultRootWindow(x11_display);
 	x11_wm_state = XInternAtom(x11_display, "WM_STATE", False);
-	char name[32];
-	snprintf(name, sizeof name, "WM_S%d", DefaultScreen(x11_display));
-	x11_wm_selection = XInternAtom(x11_display, name, False);
+	x11_select_raw_keys();
 	x11_read_keyboard();
+	x11_tree_start(x11_display, x11_root, x11_wm_state);
 
 	// NOTE: from here the signals stay blocked except inside Sleep, so one
 	// that comes between the queue check and the sleep still cuts the sleep
@@ -170,107 +206,6 @@ static void x11_forget_step()
 {
 	x11_pointer_valid = 0;
 	x11_mask_used = 0;
-	x11_nknown = 0;
-	x11_classified = None;
-}
-
-static void x11_learn_parent(Window child, Window parent)
-{
-	if (x11_nknown < X11_MAX_DEPTH) {
-		x11_known_child[x11_nknown] = child;
-		x11_known_parent[x11_nknown] = parent;
-		x11_nknown++;
-	}
-}
-
-// The X parent of w, from this step's descent if it passed there.
-static Window x11_parent_of(Window w)
-{
-	for (int i = 0; i < x11_nknown; i++)
-		if (x11_known_child[i] == w)
-			return x11_known_parent[i];
-	Window root, parent, *children = NULL;
-	unsigned n;
-	if (!XQueryTree(x11_display, w, &root, &parent, &children, &n))
-		return None;
-	if (children)
-		XFree(children);
-	x11_learn_parent(w, parent);
-	return parent;
-}
-
-static int x11_has_wm_state(Window w)
-{
-	Atom type = None;
-	int format;
-	unsigned long n, after;
-	unsigned char *data = NULL;
-	if (XGetWindowProperty(x11_display, w, x11_wm_state, 0, 0, False, AnyPropertyType, &type,
-	                       &format, &n, &after, &data) != Success)
-		return 0;
-	if (data)
-		XFree(data);
-	return type != None;
-}
-
-// The client window a manager's frame holds: the first window carrying
-// WM_STATE below w, breadth first, a few levels down.
-static Window x11_client_below(Window w, int depth)
-{
-	Window root, parent, *children = NULL;
-	unsigned n;
-	if (depth == 0 || !XQueryTree(x11_display, w, &root, &parent, &children, &n))
-		return None;
-	Window found = None;
-	for (unsigned i = 0; i < n && !found; i++)
-		if (x11_has_wm_state(children[i]))
-			found = children[i];
-	for (unsigned i = 0; i < n && !found; i++)
-		found = x11_client_below(children[i], depth - 1);
-	if (children)
-		XFree(children);
-	return found;
-}
-
-// Decides whether w is a top-level client window, and if not, which window
-// the engine should climb to from it: the X parent, or, for a manager's
-// frame, the client inside it. The answer is kept for the rest of the step.
-static int x11_classify(Window w, Window *up)
-{
-	if (w != x11_classified) {
-		x11_classified = w;
-		x11_classified_parent = None;
-		x11_classified_top = 1;
-		if (!x11_has_wm_state(w)) {
-			Window parent = x11_parent_of(w);
-			if (parent != x11_root) {
-				x11_classified_top = 0;
-				x11_classified_parent = parent;
-			} else if (XGetSelectionOwner(x11_display, x11_wm_selection) != None) {
-				// a child of the root without WM_STATE under a manager:
-				// its frame, unless it holds no client (a menu, a panel)
-				Window client = x11_client_below(w, X11_SEARCH_DEPTH);
-				if (client != None) {
-					x11_classified_top = 0;
-					x11_classified_parent = client;
-				}
-			}
-		}
-	}
-	*up = x11_classified_parent;
-	return x11_classified_top;
-}
-
-// The child of the root that holds w (w itself for a child of the root).
-static Window x11_frame_of(Window w)
-{
-	for (int i = 0; i < X11_MAX_DEPTH; i++) {
-		Window parent = x11_parent_of(w);
-		if (parent == None || parent == x11_root)
-			return w;
-		w = parent;
-	}
-	return w;
 }
 
 // How far the point a configure request names lies from the frame's left
@@ -332,12 +267,17 @@ int16_t GetKeyState(int vk)
 	if (vk == VK_RBUTTON)
 		return mask & Button3Mask ? (int16_t)0x8000 : 0;
 
-	// Alt_L and Alt_R usually set the same modifier: only the keymap tells
-	// them apart, and it is asked for only while that modifier is held.
+	// Alt_L and Alt_R usually set the same modifier: only the keys tell them
+	// apart, and without raw key events the keymap is asked for them, only
+	// while that modifier is held.
 	if (x11_alt_mask && !(mask & x11_alt_mask))
 		return 0;
-	char keys[32];
-	XQueryKeymap(x11_display, keys);
+	char asked[32];
+	const char *keys = x11_keys;
+	if (!x11_xi_opcode) {
+		XQueryKeymap(x11_display, asked);
+		keys = asked;
+	}
 	for (int i = 0; i < x11_nalt_codes; i++)
 		if (keys[x11_alt_codes[i] / 8] & (1 << (x11_alt_codes[i] % 8)))
 			return (int16_t)0x8000;
@@ -349,22 +289,13 @@ int16_t GetKeyState(int vk)
 HWND WindowFromPoint(POINT pt)
 {
 	x11_open();
-	Window w = None, child;
+	Window child;
 	int x, y;
 	if (x11_pointer_valid && pt.x == x11_pointer.x && pt.y == x11_pointer.y)
 		child = x11_pointer_child;
 	else if (!XTranslateCoordinates(x11_display, x11_root, x11_root, pt.x, pt.y, &x, &y, &child))
 		return 0;
-	if (child != None)
-		x11_learn_parent(child, x11_root);
-	for (int depth = 0; child != None && depth < X11_MAX_DEPTH; depth++) {
-		w = child;
-		if (!XTranslateCoordinates(x11_display, x11_root, w, pt.x, pt.y, &x, &y, &child))
-			break;
-		if (child != None)
-			x11_learn_parent(child, w);
-	}
-	return x11_hwnd(w);
+	return x11_hwnd(x11_tree_window_at(child, pt.x, pt.y));
 }
 
 int32_t GetWindowLongA(HWND win, int index)
@@ -373,7 +304,7 @@ int32_t GetWindowLongA(HWND win, int index)
 	if (!win || index != GWL_STYLE)
 		return 0;
 	Window up;
-	return x11_classify(x11_window(win), &up) ? 0 : WS_CHILD;
+	return x11_tree_classify(x11_window(win), &up) ? 0 : WS_CHILD;
 }
 
 HWND GetParent(HWND win)
@@ -382,7 +313,7 @@ HWND GetParent(HWND win)
 	if (!win)
 		return 0;
 	Window up;
-	x11_classify(x11_window(win), &up);
+	x11_tree_classify(x11_window(win), &up);
 	return x11_hwnd(up);
 }
 
@@ -402,7 +333,7 @@ BOOL GetWindowRect(HWND win, RECT *rect)
 		return FALSE;
 	cx -= (int)border;  // the outer corner of the client's border
 	cy -= (int)border;
-	Window frame = x11_frame_of(w);
+	Window frame = x11_tree_frame_of(w);
 	if (frame == w || !XGetGeometry(x11_display, frame, &root, &fx, &fy, &fw, &fh, &fborder, &depth)) {
 		fx = cx;
 		fy = cy;
@@ -472,14 +403,17 @@ BOOL PeekMessageA(MSG *msg, HWND, uint32_t, uint32_t, uint32_t remove)
 		msg->message = WM_QUIT;
 		return TRUE;
 	}
-	// nothing is selected, so only MappingNotify can come; XPending reads
-	// what is there without a round trip
+	// XPending reads what has come without a round trip
 	while (XPending(x11_display)) {
 		XEvent ev;
 		XNextEvent(x11_display, &ev);
 		if (ev.type == MappingNotify) {
 			XRefreshKeyboardMapping(&ev.xmapping);
 			x11_read_keyboard();
+		} else if (ev.type == GenericEvent && ev.xcookie.extension == x11_xi_opcode) {
+			x11_raw_key(&ev);
+		} else {
+			x11_tree_event(&ev);
 		}
 	}
 	return FALSE;
