@@ -307,8 +307,12 @@ void x11_tree_event(const XEvent *ev)
 		break;
 	}
 	case MapNotify:
-		if ((i = x11_tree_find(ev->xmap.window)) >= 0)
+		// NOTE: override-redirect can be set after CreateNotify told us
+		// otherwise, with no event of its own; MapNotify tells it again.
+		if ((i = x11_tree_find(ev->xmap.window)) >= 0) {
 			x11_nodes[i].mapped = 1;
+			x11_nodes[i].override = ev->xmap.override_redirect != 0;
+		}
 		break;
 	case UnmapNotify:
 		if ((i = x11_tree_find(ev->xunmap.window)) >= 0)

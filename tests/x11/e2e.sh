@@ -182,6 +182,45 @@ key up Alt_L
 xdo mousemove --screen 0 "$x" "$y"
 move_by A -15 -10 "a drag once the pointer is back works"
 
+# a pop-up (override-redirect, as tooltips and menus are) over the window:
+# a drag that starts on it acts on the window beneath
+read -r l t r b <<< "$(rect A)"
+"$target" -popup P $((l + 100)) $((t + 60)) 120 80 &
+popup_pid=$!
+track $popup_pid
+wait_until 10 test -s P.rect
+popup=$(rect P)
+drag A 1 $((l + 160)) $((t + 100)) 20 10 "$(shifted "$(rect A)" 20 10 20 10)" \
+	"a drag that starts on a pop-up moves the window beneath it"
+check "the pop-up stays where it was" "$popup" "$(rect P)"
+kill $popup_pid
+wait $popup_pid 2>/dev/null
+
+# Round trips to the server, counted between two sleeps by a preloaded
+# counter: one a step over any window, with left Alt held and during a drag;
+# more only in the first step (start-up) and the one that starts the drag.
+if [ -n "${X11_ROUND_TRIPS:-}" ]; then
+	LD_PRELOAD=$X11_ROUND_TRIPS "$vantrel" 2> trips.err &
+	pid=$!
+	wait_until 10 connected $pid
+	read -r l t r b <<< "$(rect A)"
+	read -r x y <<< "$(inner_centre A)"
+	for at in "$x $y" "$((l + 10)) $((t + 10))" "$((l + 60)) $((t - 8))" "1200 1000"; do
+		xdo mousemove $at
+		sleep 0.2
+	done
+	xdo mousemove "$x" "$y"
+	key down Alt_L
+	sleep 0.2
+	move_by A 10 10 "a drag while the round trips are counted"
+	key up Alt_L
+	kill -TERM $pid
+	wait $pid
+	more=$(sed 's/^round trips per step: //; s/, /\n/g' trips.err | awk '$1 > 1 { n += $3 } END { print n + 0 }')
+	check "every step but the first and the drag's start makes one round trip ($(cat trips.err))" \
+		2 "$more"
+fi
+
 # Clients with an X border, and with a window gravity that makes a manager
 # read the position of a configure request otherwise: no jump when the drag
 # starts, the window moved by exactly the pointer's travel.

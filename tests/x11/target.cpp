@@ -10,6 +10,9 @@
 //                in root coordinates, as the user sees them;
 //   NAME.events  "presses releases keys", the button presses, button releases
 //                and key presses the window has received.
+//   x11-target -popup NAME X Y WIDTH HEIGHT
+// Maps an override-redirect window there instead, as a tooltip or a menu is,
+// with no sub-window, and keeps NAME.rect up to date the same way.
 //   x11-target -swap-buttons 0|1
 // Sets the pointer mapping to the usual one (0) or to swapped buttons 1 and 3.
 #include <X11/Xlib.h>
@@ -89,6 +92,11 @@ int main(int argc, char **argv)
 		XCloseDisplay(dpy);
 		return status;
 	}
+	int popup = argc > 1 && !strcmp(argv[1], "-popup");
+	if (popup) {
+		argc--;
+		argv++;
+	}
 	if (argc < 6 || !(dpy = XOpenDisplay(NULL)))
 		return 2;
 	XSetErrorHandler(ignore_error);
@@ -106,6 +114,11 @@ int main(int argc, char **argv)
 	int screen = DefaultScreen(dpy);
 	Window win = XCreateSimpleWindow(dpy, RootWindow(dpy, screen), x, y, w, h, border,
 	                                 BlackPixel(dpy, screen), WhitePixel(dpy, screen));
+	if (popup) {
+		XSetWindowAttributes a;
+		a.override_redirect = True;
+		XChangeWindowAttributes(dpy, win, CWOverrideRedirect, &a);
+	}
 	Window sub = XCreateSimpleWindow(dpy, win, 40, 40, w - 80, h - 80, 0, BlackPixel(dpy, screen),
 	                                 0x808080);
 	XSizeHints hints;
@@ -121,7 +134,8 @@ int main(int argc, char **argv)
 	XSetWMNormalHints(dpy, win, &hints);
 	XStoreName(dpy, win, name);
 	XSelectInput(dpy, win, StructureNotifyMask | ButtonPressMask | ButtonReleaseMask | KeyPressMask);
-	XMapWindow(dpy, sub);
+	if (!popup)
+		XMapWindow(dpy, sub);
 	XMapWindow(dpy, win);
 
 	char last_rect[160] = "", last_events[160] = "";
@@ -135,7 +149,8 @@ int main(int argc, char **argv)
 			XNextEvent(dpy, &ev);
 			if (ev.type == MapNotify && ev.xmap.window == win && !mapped) {
 				mapped = 1;
-				XSetInputFocus(dpy, win, RevertToPointerRoot, CurrentTime);
+				if (!popup)
+					XSetInputFocus(dpy, win, RevertToPointerRoot, CurrentTime);
 			}
 			if (ev.type == ButtonPress)
 				presses++;
