@@ -255,6 +255,12 @@ static Window x11_tree_client_below(int i, int depth)
 	return None;
 }
 
+// Whether node i, a child of the root, is a pop-up: a menu, a tooltip.
+static int x11_tree_is_popup(int i)
+{
+	return x11_nodes[i].override && x11_tree_client_below(i, X11_CLIENT_DEPTH) == None;
+}
+
 // Whether node n holds the point (x, y) of its parent's inside, border included.
 static int x11_tree_holds(const x11_node *n, int x, int y)
 {
@@ -370,11 +376,12 @@ Window x11_tree_window_at(Window top, int x, int y)
 		if (!x11_tree_read_attributes(i))
 			return None;
 	}
-	if (x11_nodes[i].override) {
+	// NOTE: some managers make their frames override-redirect too, so only
+	// such a window that holds no client is a pop-up to look through.
+	while (x11_tree_is_popup(i)) {
 		do
 			i = x11_nodes[i].next;
-		while (i >= 0 && !(x11_nodes[i].mapped && !x11_nodes[i].override &&
-		                   x11_tree_holds(&x11_nodes[i], x, y)));
+		while (i >= 0 && !(x11_nodes[i].mapped && x11_tree_holds(&x11_nodes[i], x, y)));
 		if (i < 0)
 			return None;
 	}

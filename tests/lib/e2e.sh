@@ -6,6 +6,7 @@
 # and that of a child window inside it, in screen pixels; and in NAME.events:
 # "presses releases keys", the button and key events it has received.
 
+e2e_lib=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 xvfb_pid=
 started_pids=
 passed=0
@@ -44,6 +45,40 @@ stop_xvfb()
 		wait $xvfb_pid 2>/dev/null
 		xvfb_pid=
 	fi
+}
+
+# start_wm NAME TARGET: starts that window manager on $DISPLAY with the
+# tests' configuration (tests/x11/wm/: none of them binds Alt with a mouse
+# button, and each is passed by absolute path, since openbox, for one, falls
+# back to its own with Alt bindings when the path is relative), and waits
+# until it manages the screen, as the x11-target TARGET tells; "none" starts
+# nothing. Configurations that must name other files are written here.
+start_wm()
+{
+	local conf=$e2e_lib/../x11/wm
+	[ "$1" == none ] && return 0
+	case $1 in
+	openbox) openbox --config-file "$conf/openbox-rc.xml" ;;
+	twm) twm -f "$conf/twmrc" ;;
+	icewm) icewm --config="$conf/icewm-preferences" ;;
+	jwm) jwm -f "$conf/jwmrc" ;;
+	fvwm) fvwm -f "$conf/fvwm-config" ;;
+	evilwm) evilwm --mask2 mod4 --snap 0 ;;
+	fluxbox)
+		echo "OnDesktop Mouse4 :NextWorkspace" > fluxbox-keys  # an empty file means the defaults
+		printf '%s\n' "session.keyFile: $PWD/fluxbox-keys" "session.screen0.toolbar.visible: false" \
+			"session.screen0.workspaces: 1" "session.screen0.slit.autoHide: true" \
+			"session.configVersion: 13" > fluxbox-init  # else it adds its default bindings
+		fluxbox -rc "$PWD/fluxbox-init" ;;
+	pekwm)
+		: > pekwm-mouse
+		sed "s|^    Mouse = .*|    Mouse = \"$PWD/pekwm-mouse\"|; s|PlaceNew = \"True\"|PlaceNew = \"False\"|" \
+			/etc/pekwm/config_system > pekwm-config
+		pekwm --config "$PWD/pekwm-config" ;;
+	*) echo "start_wm: no such manager: $1"; return 1 ;;
+	esac > "wm-$1.log" 2>&1 &
+	track $!
+	wait_until 10 "$2" -managed
 }
 
 # wm_running: a window manager that follows the EWMH has said so on the root

@@ -1,7 +1,7 @@
 #!/bin/bash
 # End-to-end tests of the native vantrel on X11, in an Xvfb of their own,
 # with no window manager or under openbox, and xdotool as the user's hands.
-#   e2e.sh VANTREL X11_TARGET none|openbox
+#   e2e.sh VANTREL X11_TARGET none|openbox|twm|icewm|fluxbox|jwm|fvwm|evilwm|pekwm
 # Start reading at "the tests" below.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -71,11 +71,7 @@ check "-h needs no display" "0 5" "$status $(wc -l < h.out)"
 
 # a second screen, for a pointer that leaves the one vantrel watches
 start_xvfb -screen 1 800x600x24 || { echo "cannot start Xvfb"; exit 1; }
-if [ "$wm" == openbox ]; then
-	openbox --config-file "$here/openbox-rc.xml" > openbox.log 2>&1 &
-	track $!
-	wait_until 10 wm_running || { echo "openbox did not start"; exit 1; }
-fi
+start_wm "$wm" "$target" || { echo "$wm did not start"; exit 1; }
 echo "# $wm: display $DISPLAY ready after $(($(date +%s) - started)) s"
 
 # Signals from the very start of main: each start gets one a few
@@ -134,10 +130,14 @@ gestures A
 read -r l t r b <<< "$(rect A)"
 drag A 1 $((l + 10)) $((t + 10)) 25 -15 "$((l + 25)) $((t - 15)) $((r + 25)) $((b - 15))" \
 	"a drag from the client window itself moves it"
-if [ "$wm" == openbox ]; then
+if [ "$wm" != none ] && [ "$wm" != evilwm ]; then
 	read -r l t r b <<< "$(rect A)"
 	drag A 1 $((l + 50)) $((t - 8)) -25 15 "$((l - 25)) $((t + 15)) $((r - 25)) $((b + 15))" \
 		"a drag from the frame's title bar moves the client"
+	# (not where the last drag ended: the pointer must move for a release to count)
+	read -r l t r b <<< "$(rect A)"
+	drag A 3 $((l + 70)) $((t - 8)) -20 -10 "$((l - 20)) $((t - 10)) $r $b" \
+		"a right drag from the title bar near the left resizes the client from the top-left"
 fi
 
 "$target" -swap-buttons 1
@@ -224,7 +224,12 @@ fi
 # Clients with an X border, and with a window gravity that makes a manager
 # read the position of a configure request otherwise: no jump when the drag
 # starts, the window moved by exactly the pointer's travel.
-for extra in "-border 5" "-gravity static" "-gravity southeast"; do
+# NOTE: icewm and pekwm place a configure request as if every window had
+# NorthWest gravity; the README lists what that does.
+gravities="-gravity static|-gravity southeast"
+case $wm in icewm|pekwm) gravities= ;; esac
+IFS='|' read -r -a extras <<< "-border 5${gravities:+|$gravities}"
+for extra in "${extras[@]}"; do
 	start_target G 700 450 320 260 $extra
 	move_by G 30 20 "$extra: a move follows the pointer exactly"
 	read -r l t r b <<< "$(rect G)"

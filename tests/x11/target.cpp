@@ -13,6 +13,8 @@
 //   x11-target -popup NAME X Y WIDTH HEIGHT
 // Maps an override-redirect window there instead, as a tooltip or a menu is,
 // with no sub-window, and keeps NAME.rect up to date the same way.
+//   x11-target -managed
+// Exits 0 when a window manager runs: a client redirects the root's children.
 //   x11-target -swap-buttons 0|1
 // Sets the pointer mapping to the usual one (0) or to swapped buttons 1 and 3.
 #include <X11/Xlib.h>
@@ -91,6 +93,11 @@ int main(int argc, char **argv)
 		int status = swap_buttons(atoi(argv[2]));
 		XCloseDisplay(dpy);
 		return status;
+	}
+	if (argc == 2 && !strcmp(argv[1], "-managed") && (dpy = XOpenDisplay(NULL))) {
+		XWindowAttributes a;
+		XGetWindowAttributes(dpy, DefaultRootWindow(dpy), &a);
+		return a.all_event_masks & SubstructureRedirectMask ? 0 : 1;
 	}
 	int popup = argc > 1 && !strcmp(argv[1], "-popup");
 	if (popup) {
