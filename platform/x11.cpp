@@ -43,6 +43,15 @@ static unsigned x11_alt_mask;  // 0: Alt_L is no modifier, so look at the keys a
 static int x11_xi_opcode;      // the XInput2 extension's events; 0: none
 static char x11_keys[32];      // the keys down, kept from raw key events
 
+// the window that the last GetWindowRect read, which a gesture then places:
+// what it asks of its size, and the shadow it draws around its frame
+static Window x11_placed;
+static int x11_placed_stale;        // its hints or extents changed since
+static XSizeHints x11_placed_hints;  // flags 0: none
+static long x11_placed_extents[4];   // _GTK_FRAME_EXTENTS: left, right, top, bottom
+static RECT x11_placed_last;         // its last placement, as the engine sees it
+static Atom x11_frame_extents;
+
 // what this step has learnt; cleared by every pointer read
 static int x11_pointer_valid;
 static POINT x11_pointer;
@@ -183,6 +192,7 @@ static void x11_open()
 	XSetIOErrorHandler(x11_io_error_handler);
 	x11_root = DefaultRootWindow(x11_display);
 	x11_wm_state = XInternAtom(x11_display, "WM_STATE", False);
+	x11_frame_extents = XInternAtom(x11_display, "_GTK_FRAME_EXTENTS", False);
 	x11_select_raw_keys();
 	x11_read_keyboard();
 	x11_tree_start(x11_display, x11_root, x11_wm_state);
@@ -222,6 +232,65 @@ static int x11_offset(int gravity_side, int before, int after)
 	default:
 		return before;  // StaticGravity: the client's own corner
 	}
+}
+
+// Reads what w asks of its size and the extents of the shadow that it draws
+// itself (a client-side decorated window); none when it says nothing.
+static void x11_read_placed(Window w)
+{
+	long supplied;
+	x11_placed = w;
+	x11_placed_stale = 0;
+	if (!XGetWMNormalHints(x11_display, w, &x11_placed_hints, &supplied))
+		x11_placed_hints.flags = 0;
+	memset(x11_placed_extents, 0, sizeof x11_placed_extents);
+	Atom type;
+	int format;
+	unsigned long n, after;
+	unsigned char *data = NULL;
+	if (XGetWindowProperty(x11_display, w, x11_frame_extents, 0, 4, False, XA_CARDINAL, &type,
+	                       &format, &n, &after, &data) == Success && type == XA_CARDINAL &&
+	    format == 32 && n == 4)
+		memcpy(x11_placed_extents, data, sizeof x11_placed_extents);
+	if (data)
+		XFree(data);
+}
+
+// The size nearest to size, within min and max, that is base plus a whole
+// number of inc.
+static int x11_fit(int size, int min, int max, int base, int inc)
+{
+	if (max > 0 && size > max)
+		size = max;
+	if (size < min)
+		size = min;
+	if (inc > 1 && size > base) {
+		size = base + (size - base) / inc * inc;
+		if (size < min)
+			size += inc;
+	}
+	return size;
+}
+
+// The visible size (the client's less its shadow, extra) that the hints
+// allow nearest to size: the width with the width's hints, and so on.
+static int x11_fit_axis(int size, int extra, int horizontal)
+{
+	const XSizeHints *h = &x11_placed_hints;
+	int min = 1, max = 0, base = 0, inc = 1;
+	if (h->flags & PMinSize)
+		min = horizontal ? h->min_width : h->min_height;
+	if (h->flags & PBaseSize)
+		base = horizontal ? h->base_width : h->base_height;
+	if (!(h->flags & PMinSize) && (h->flags & PBaseSize))
+		min = base;
+	if (!(h->flags & PBaseSize) && (h->flags & PMinSize))
+		base = min;
+	if (h->flags & PMaxSize)
+		max = horizontal ? h->max_width : h->max_height;
+	if (h->flags & PResizeInc)
+		inc = horizontal ? h->width_inc : h->height_inc;
+	return x11_fit(size + extra, min < 1 ? 1 : min, max, base, inc) - extra;
 }
 
 // input
@@ -347,11 +416,10 @@ BOOL GetWindowRect(HWND win, RECT *rect)
 	int right = (int)fw - left - (int)(width + 2 * border);
 	int bottom = (int)fh - top - (int)(height + 2 * border);
 
-	XSizeHints hints;
-	long supplied;
+	x11_read_placed(w);
 	int gravity = NorthWestGravity;
-	if (XGetWMNormalHints(x11_display, w, &hints, &supplied) && (hints.flags & PWinGravity))
-		gravity = hints.win_gravity;
+	if (x11_placed_hints.flags & PWinGravity)
+		gravity = x11_placed_hints.win_gravity;
 	// 0: reference on the frame's left (top) edge, 1: its middle,
 	// 2: its right (bottom) edge, 3: the client itself (StaticGravity)
 	int hside = 0, vside = 0;
@@ -366,10 +434,14 @@ BOOL GetWindowRect(HWND win, RECT *rect)
 	case SouthEastGravity: hside = 2; vside = 2; break;
 	case StaticGravity: hside = 3; vside = 3; break;
 	}
-	rect->left = fx + x11_offset(hside, left, right);
-	rect->top = fy + x11_offset(vside, top, bottom);
-	rect->right = rect->left + (int)width;
-	rect->bottom = rect->top + (int)height;
+	// NOTE: a window that draws its own frame draws its shadow inside its X
+	// window too; the user sees, and grabs, the frame within.
+	const long *e = x11_placed_extents;
+	rect->left = fx + x11_offset(hside, left, right) + (int)e[0];
+	rect->top = fy + x11_offset(vside, top, bottom) + (int)e[2];
+	rect->right = rect->left + (int)width - (int)(e[0] + e[1]);
+	rect->bottom = rect->top + (int)height - (int)(e[2] + e[3]);
+	x11_placed_last = *rect;
 	return TRUE;
 }
 
@@ -378,6 +450,32 @@ BOOL MoveWindow(HWND win, int x, int y, int width, int height, BOOL)
 	x11_open();
 	if (!win)
 		return FALSE;
+	Window w = x11_window(win);
+	if (w == x11_placed) {
+		if (x11_placed_stale)
+			x11_read_placed(w);
+		// Sizes the client does not take are fitted here, as a manager's own
+		// resize fits them: an edge that the request keeps where the last
+		// placement had it stays, and the other one gives.
+		const long *e = x11_placed_extents;
+		const RECT last = x11_placed_last;
+		int fw = x11_fit_axis(width, (int)(e[0] + e[1]), 1);
+		int fh = x11_fit_axis(height, (int)(e[2] + e[3]), 0);
+		if (x != last.left && x + width == last.right)
+			x = last.right - fw;
+		if (y != last.top && y + height == last.bottom)
+			y = last.bottom - fh;
+		width = fw;
+		height = fh;
+		x11_placed_last.left = x;
+		x11_placed_last.top = y;
+		x11_placed_last.right = x + width;
+		x11_placed_last.bottom = y + height;
+		x -= (int)e[0];
+		y -= (int)e[2];
+		width += (int)(e[0] + e[1]);
+		height += (int)(e[2] + e[3]);
+	}
 	// NOTE: X has no window narrower or lower than 1 pixel; a size the engine
 	// computed below that is clamped here.
 	if (width < 1)
@@ -386,7 +484,7 @@ BOOL MoveWindow(HWND win, int x, int y, int width, int height, BOOL)
 		height = 1;
 	// a request on the client, which the manager, if there is one, carries out;
 	// the server repaints what it exposes
-	XMoveResizeWindow(x11_display, x11_window(win), x, y, (unsigned)width, (unsigned)height);
+	XMoveResizeWindow(x11_display, w, x, y, (unsigned)width, (unsigned)height);
 	XFlush(x11_display);
 	return TRUE;
 }
@@ -410,6 +508,10 @@ BOOL PeekMessageA(MSG *msg, HWND, uint32_t, uint32_t, uint32_t remove)
 		if (ev.type == MappingNotify) {
 			XRefreshKeyboardMapping(&ev.xmapping);
 			x11_read_keyboard();
+		} else if (ev.type == PropertyNotify && ev.xproperty.window == x11_placed &&
+		           (ev.xproperty.atom == XA_WM_NORMAL_HINTS ||
+		            ev.xproperty.atom == x11_frame_extents)) {
+			x11_placed_stale = 1;
 		} else if (ev.type == GenericEvent && ev.xcookie.extension == x11_xi_opcode) {
 			x11_raw_key(&ev);
 		} else {

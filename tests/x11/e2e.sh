@@ -240,8 +240,55 @@ for extra in "${extras[@]}"; do
 	rm -f G.rect
 done
 
+# A client with a minimum size and increments (xterm's character cells, say),
+# resized past its minimum from each corner: the opposite corner stays, the
+# size stays at or above the minimum, and it is always the base size (here
+# the minimum) plus whole increments, on the way there too.
+for corner in nw ne sw se; do
+	start_target H 700 400 300 240 -min "150 120" -inc "10 20"
+	read -r l t r b <<< "$(rect H)"
+	case $corner in
+	nw) x=$((l + 30)) y=$((t + 30)) dx=17 dy=13 ;;
+	ne) x=$((r - 30)) y=$((t + 30)) dx=-17 dy=13 ;;
+	sw) x=$((l + 30)) y=$((b - 30)) dx=17 dy=-13 ;;
+	se) x=$((r - 30)) y=$((b - 30)) dx=-17 dy=-13 ;;
+	esac
+	for scale in 1 30; do
+		gesture 3 Alt_L "$x" "$y" $((dx * scale)) $((dy * scale))
+		sleep 0.3
+		read -r l1 t1 r1 b1 <<< "$(rect H)"
+		case $corner in
+		nw) fixed="$r $b" now="$r1 $b1" ;;
+		ne) fixed="$l $b" now="$l1 $b1" ;;
+		sw) fixed="$r $t" now="$r1 $t1" ;;
+		se) fixed="$l $t" now="$l1 $t1" ;;
+		esac
+		w=$((r1 - l1)) h=$((b1 - t1))
+		check "a resize by $scale x ($dx, $dy) from the $corner corner keeps the opposite one" "$fixed" "$now"
+		check "the $corner resize by $scale x ($dx, $dy) keeps the minimum and whole increments" "1 1 0 0" \
+			"$((w >= 150)) $((h >= 120)) $(((w - 150) % 10)) $(((h - 120) % 20))"
+		read -r x y <<< "$(case $corner in nw) echo $((l1 + 30)) $((t1 + 30)) ;; ne) echo $((r1 - 30)) $((t1 + 30)) ;;
+			sw) echo $((l1 + 30)) $((b1 - 30)) ;; se) echo $((r1 - 30)) $((b1 - 30)) ;; esac)"
+	done
+	kill $target_H
+	wait $target_H 2>/dev/null
+	rm -f H.rect
+done
+
+# A client that draws its own frame and a shadow around it inside its X
+# window, as GTK does, telling the shadow's extents in _GTK_FRAME_EXTENTS:
+# the corner is judged, and the window placed, on the frame the user sees.
+# The drag starts left of the frame's middle, though right of the X window's.
+start_target C 700 400 400 300 -csd "60 20 10 30"
+move_by C 25 15 "a client-side decorated window follows a move exactly"
+read -r l t r b <<< "$(rect C)"
+drag C 3 $((l + 150)) $((t + 30)) -20 -10 "$((l - 20)) $((t - 10)) $r $b" \
+	"a client-side decorated window resizes from the corner nearest on its visible frame"
+kill $target_C
+wait $target_C 2>/dev/null
+
 # a corner dragged past the opposite one: X has no window below 1 x 1
-start_target E 700 450 300 250
+start_target E 700 450 300 250 -min "0 0"
 read -r l t r b <<< "$(rect E)"
 gesture 3 Alt_L $((r - 30)) $((b - 30)) -500 -400
 sleep 0.3

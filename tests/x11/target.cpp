@@ -1,13 +1,20 @@
 // x11-target: a window for the end-to-end tests to drag.
-//   x11-target NAME X Y WIDTH HEIGHT [-border N] [-gravity NAME]
+//   x11-target NAME X Y WIDTH HEIGHT [OPTION VALUE...]
 // Maps a top-level window at that place (asking the window manager, if any,
-// to keep the position) with a sub-window inset by 40 pixels, an X border of
-// N pixels (0 unless given) and the window gravity NAME (northwest, the
-// default, or center, southeast, static), and takes the keyboard focus. It
-// keeps two files in the current folder up to date:
+// to keep the position) with a sub-window inset by 40 pixels, and takes the
+// keyboard focus. The options:
+//   -border N          an X border of N pixels (0)
+//   -gravity NAME      the window gravity: northwest (the default), center,
+//                      southeast or static
+//   -min "W H"         the minimum size it asks for (100 100; 0 0: none)
+//   -inc "W H"         size increments, from a base size of the minimum
+//   -csd "L R T B"     draws its own frame: a shadow this wide on each side,
+//                      inside the X window, told in _GTK_FRAME_EXTENTS
+// It keeps two files in the current folder up to date:
 //   NAME.rect    "left top right bottom sleft stop sright sbottom", the
-//                window's and the sub-window's rectangles inside their borders,
-//                in root coordinates, as the user sees them;
+//                window's and the sub-window's rectangles inside their borders
+//                (and for -csd, inside the shadow), in root coordinates, as
+//                the user sees them;
 //   NAME.events  "presses releases keys", the button presses, button releases
 //                and key presses the window has received.
 //   x11-target -popup NAME X Y WIDTH HEIGHT
@@ -17,6 +24,7 @@
 // Exits 0 when a window manager runs: a client redirects the root's children.
 //   x11-target -swap-buttons 0|1
 // Sets the pointer mapping to the usual one (0) or to swapped buttons 1 and 3.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -109,12 +117,20 @@ int main(int argc, char **argv)
 	XSetErrorHandler(ignore_error);
 	name = argv[1];
 	int x = atoi(argv[2]), y = atoi(argv[3]), w = atoi(argv[4]), h = atoi(argv[5]);
-	int border = 0, gravity = NorthWestGravity;
+	int border = 0, gravity = NorthWestGravity, min[2] = { 100, 100 }, inc[2] = { 0, 0 };
+	long csd[4] = { 0, 0, 0, 0 };
 	for (int i = 6; i + 1 < argc; i += 2) {
+		const char *v = argv[i + 1];
 		if (!strcmp(argv[i], "-border"))
-			border = atoi(argv[i + 1]);
+			border = atoi(v);
 		else if (!strcmp(argv[i], "-gravity"))
-			gravity = gravity_named(argv[i + 1]);
+			gravity = gravity_named(v);
+		else if (!strcmp(argv[i], "-min"))
+			sscanf(v, "%d %d", &min[0], &min[1]);
+		else if (!strcmp(argv[i], "-inc"))
+			sscanf(v, "%d %d", &inc[0], &inc[1]);
+		else if (!strcmp(argv[i], "-csd"))
+			sscanf(v, "%ld %ld %ld %ld", &csd[0], &csd[1], &csd[2], &csd[3]);
 		else
 			return 2;
 	}
@@ -130,15 +146,28 @@ int main(int argc, char **argv)
 	                                 0x808080);
 	XSizeHints hints;
 	memset(&hints, 0, sizeof hints);
-	hints.flags = USPosition | USSize | PMinSize | PWinGravity;
+	hints.flags = USPosition | USSize | PWinGravity;
 	hints.x = x;
 	hints.y = y;
 	hints.width = w;
 	hints.height = h;
-	hints.min_width = 100;
-	hints.min_height = 100;
+	if (min[0] > 0 && min[1] > 0) {
+		hints.flags |= PMinSize;
+		hints.min_width = min[0];
+		hints.min_height = min[1];
+	}
+	if (inc[0] > 0 && inc[1] > 0) {
+		hints.flags |= PResizeInc | PBaseSize;
+		hints.width_inc = inc[0];
+		hints.height_inc = inc[1];
+		hints.base_width = min[0];
+		hints.base_height = min[1];
+	}
 	hints.win_gravity = gravity;
 	XSetWMNormalHints(dpy, win, &hints);
+	if (csd[0] || csd[1] || csd[2] || csd[3])
+		XChangeProperty(dpy, win, XInternAtom(dpy, "_GTK_FRAME_EXTENTS", False), XA_CARDINAL, 32,
+		                PropModeReplace, (unsigned char *)csd, 4);
 	XStoreName(dpy, win, name);
 	XSelectInput(dpy, win, StructureNotifyMask | ButtonPressMask | ButtonReleaseMask | KeyPressMask);
 	if (!popup)
@@ -175,6 +204,10 @@ int main(int argc, char **argv)
 			int r[4], s[4];
 			abs_rect(win, r);
 			abs_rect(sub, s);
+			r[0] += (int)csd[0];
+			r[2] -= (int)csd[1];
+			r[1] += (int)csd[2];
+			r[3] -= (int)csd[3];
 			char line[160];
 			snprintf(line, sizeof line, "%d %d %d %d %d %d %d %d\n", r[0], r[1], r[2], r[3], s[0],
 			         s[1], s[2], s[3]);
