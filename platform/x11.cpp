@@ -50,6 +50,19 @@ static int x11_placed_stale;        // its hints or extents changed since
 static XSizeHints x11_placed_hints;  // flags 0: none
 static long x11_placed_extents[4];   // _GTK_FRAME_EXTENTS: left, right, top, bottom
 static RECT x11_placed_last;         // its last placement, as the engine sees it
+
+// NOTE: managers that give their frame an X border of its own disagree on
+// whether a configure request names the frame's corner outside that border
+// (fluxbox) or inside it (twm, evilwm). What the first placement of a
+// gesture does to the frame tells, from the ConfigureNotify that the tree
+// selects anyway; later placements of the gesture are corrected by it.
+static Window x11_placed_frame;      // None: the client is not in a frame
+static int x11_frame_border;
+static int x11_frame_off_x, x11_frame_off_y;  // the rectangle's corner less the frame's
+static int x11_first_x, x11_first_y;          // the gesture's first request
+static long x11_first_configured;             // the frame's count of ConfigureNotify before it
+static int x11_requests;                      // placements of this gesture so far
+static int x11_quirk_x, x11_quirk_y;
 static Atom x11_frame_extents;
 
 // what this step has learnt; cleared by every pointer read
@@ -442,7 +455,21 @@ BOOL GetWindowRect(HWND win, RECT *rect)
 	rect->right = rect->left + (int)width - (int)(e[0] + e[1]);
 	rect->bottom = rect->top + (int)height - (int)(e[2] + e[3]);
 	x11_placed_last = *rect;
+	x11_placed_frame = frame != w ? frame : None;
+	x11_frame_border = (int)fborder;
+	x11_frame_off_x = rect->left - (int)e[0] - fx;  // the request names the X window
+	x11_frame_off_y = rect->top - (int)e[2] - fy;
+	x11_requests = 0;
+	x11_quirk_x = x11_quirk_y = 0;
 	return TRUE;
+}
+
+// The correction of one axis: the frame's offset from where the first request
+// should have put it, when it is the frame's border, else none.
+static int x11_quirk(int placed, int asked, int border)
+{
+	int q = placed - asked;
+	return border && (q == border || q == -border) ? q : 0;
 }
 
 BOOL MoveWindow(HWND win, int x, int y, int width, int height, BOOL)
@@ -475,6 +502,22 @@ BOOL MoveWindow(HWND win, int x, int y, int width, int height, BOOL)
 		y -= (int)e[2];
 		width += (int)(e[0] + e[1]);
 		height += (int)(e[2] + e[3]);
+
+		// measured only before the second request, which the frame's place
+		// cannot yet reflect
+		int fx, fy;
+		long configured = x11_placed_frame ? x11_tree_position(x11_placed_frame, &fx, &fy) : -1;
+		if (x11_requests == 0) {
+			x11_first_configured = configured;
+			x11_first_x = x;
+			x11_first_y = y;
+		} else if (x11_requests == 1 && configured > x11_first_configured && x11_first_configured >= 0) {
+			x11_quirk_x = x11_quirk(fx + x11_frame_off_x, x11_first_x, x11_frame_border);
+			x11_quirk_y = x11_quirk(fy + x11_frame_off_y, x11_first_y, x11_frame_border);
+		}
+		x11_requests++;
+		x -= x11_quirk_x;
+		y -= x11_quirk_y;
 	}
 	// NOTE: X has no window narrower or lower than 1 pixel; a size the engine
 	// computed below that is clamped here.

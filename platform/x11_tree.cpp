@@ -26,6 +26,7 @@ struct x11_node {
 	unsigned char mapped, override;
 	unsigned char read;               // its children have been read
 	unsigned char known, client;      // WM_STATE read since the selection; present
+	long configured;                  // ConfigureNotify events seen
 };
 
 static Display *x11_tree_display;
@@ -331,6 +332,7 @@ void x11_tree_event(const XEvent *ev)
 			break;
 		x11_tree_place(i, e->x, e->y, e->width, e->height, e->border_width);
 		x11_nodes[i].override = e->override_redirect != 0;
+		x11_nodes[i].configured++;
 		int s = e->above == None ? -1 : x11_tree_find(e->above);
 		x11_tree_unlink(i);
 		if (e->above == None || (s >= 0 && x11_nodes[s].parent == x11_nodes[i].parent))
@@ -422,6 +424,16 @@ Window x11_tree_frame_of(Window w)
 	while (x11_nodes[i].parent >= 0 && x11_nodes[i].parent != x11_tree_root)
 		i = x11_nodes[i].parent;
 	return x11_nodes[i].id;
+}
+
+long x11_tree_position(Window w, int *x, int *y)
+{
+	int i = x11_tree_find(w);
+	if (i < 0)
+		return -1;
+	*x = x11_nodes[i].x;
+	*y = x11_nodes[i].y;
+	return x11_nodes[i].configured;
 }
 
 }  // namespace vantrel

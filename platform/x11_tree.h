@@ -33,6 +33,11 @@ int x11_tree_classify(Window w, Window *up);
 // w when the copy does not know it.
 Window x11_tree_frame_of(Window w);
 
+// Fills *x, *y with the position of w in its parent as the copy knows it,
+// and returns how many ConfigureNotify events have told of w so far; -1
+// when the copy does not know w.
+long x11_tree_position(Window w, int *x, int *y);
+
 }  // namespace vantrel
 
 #endif
