@@ -287,6 +287,35 @@ drag C 3 $((l + 150)) $((t + 30)) -20 -10 "$((l - 20)) $((t - 10)) $r $b" \
 kill $target_C
 wait $target_C 2>/dev/null
 
+# xterm, a real client with a sub-window and character-cell increments
+if command -v xterm >/dev/null; then
+	xterm -geometry 60x15+650+420 -title xterm-e2e &
+	track $!
+	xterm_rect()
+	{
+		xwininfo -name xterm-e2e 2>/dev/null | awk '/Absolute upper-left X/ { x = $NF }
+			/Absolute upper-left Y/ { y = $NF } /Width:/ { w = $NF } /Height:/ { h = $NF }
+			END { if (w) print x, y, x + w, y + h }'
+	}
+	xterm_is() { [ "$(xterm_rect)" == "$1" ]; }
+	wait_until 10 test -n "$(xterm_rect)"
+	sleep 0.5
+	read -r l t r b <<< "$(xterm_rect)"
+	gesture 1 Alt_L $(((l + r) / 2)) $(((t + b) / 2)) 30 20
+	wait_until 5 xterm_is "$((l + 30)) $((t + 20)) $((r + 30)) $((b + 20))"
+	check "xterm follows a move exactly" "$((l + 30)) $((t + 20)) $((r + 30)) $((b + 20))" "$(xterm_rect)"
+	read -r l t r b <<< "$(xterm_rect)"
+	gesture 3 Alt_L $((l + 20)) $((t + 20)) -23 -37
+	sleep 0.3
+	read -r l1 t1 r1 b1 <<< "$(xterm_rect)"
+	check "xterm, resized from the top-left to whole cells, keeps its bottom-right" "$r $b" "$r1 $b1"
+	if [ "$l1" -lt "$l" ] && [ "$t1" -lt "$t" ]; then
+		pass "xterm grew up and left"
+	else
+		fail "xterm did not grow up and left: $l $t -> $l1 $t1"
+	fi
+fi
+
 # a corner dragged past the opposite one: X has no window below 1 x 1
 start_target E 700 450 300 250 -min "0 0"
 read -r l t r b <<< "$(rect E)"
