@@ -195,14 +195,15 @@ static void x11_open()
 {
 	if (x11_display)
 		return;
+	// before the connection, which a server that goes away can break already
+	XSetErrorHandler(x11_error_handler);
+	XSetIOErrorHandler(x11_io_error_handler);
 	x11_display = XOpenDisplay(NULL);
 	if (!x11_display) {
 		const char *name = XDisplayName(NULL);
 		fprintf(stderr, "vantrel: cannot open display %s\n", *name ? name : "(DISPLAY is not set)");
 		exit(1);
 	}
-	XSetErrorHandler(x11_error_handler);
-	XSetIOErrorHandler(x11_io_error_handler);
 	x11_root = DefaultRootWindow(x11_display);
 	x11_wm_state = XInternAtom(x11_display, "WM_STATE", False);
 	x11_frame_extents = XInternAtom(x11_display, "_GTK_FRAME_EXTENTS", False);

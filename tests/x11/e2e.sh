@@ -11,7 +11,7 @@ vantrel=$1
 target=$2
 wm=$3
 export X11_KEYS=$(dirname "$target")/x11-keys
-work=$(dirname "$vantrel")/e2e-x11-$wm
+work=$(dirname "$vantrel")/e2e-x11-$wm${VANTREL_PRELOAD:+-preloaded}
 started=$(date +%s)
 trap stop_started EXIT
 
@@ -23,9 +23,10 @@ start_target()
 	wait_until 10 test -s "$1.rect" || { echo "target $1 did not start"; exit 1; }
 }
 
+# start_vantrel ARGS...: with $VANTREL_PRELOAD preloaded, if set
 start_vantrel()
 {
-	"$vantrel" "$@" > vantrel.out 2> vantrel.err &
+	LD_PRELOAD=${VANTREL_PRELOAD:-} "$vantrel" "$@" > vantrel.out 2> vantrel.err &
 	vantrel_pid=$!
 	track $vantrel_pid
 	wait_until 10 connected $vantrel_pid || fail "vantrel did not connect"
