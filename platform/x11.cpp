@@ -19,6 +19,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -42,6 +43,7 @@ static int x11_nalt_codes;
 static unsigned x11_alt_mask;  // 0: Alt_L is no modifier, so look at the keys alone
 static int x11_xi_opcode;      // the XInput2 extension's events; 0: none
 static char x11_keys[32];      // the keys down, kept from raw key events
+static int x11_xkb_event = -1; // the XKB extension's event type, if it has one
 
 // the window that the last GetWindowRect read, which a gesture then places:
 // what it asks of its size, and the shadow it draws around its frame
@@ -51,13 +53,18 @@ static XSizeHints x11_placed_hints;  // flags 0: none
 static long x11_placed_extents[4];   // _GTK_FRAME_EXTENTS: left, right, top, bottom
 static RECT x11_placed_last;         // its last placement, as the engine sees it
 
-// NOTE: managers that give their frame an X border of its own disagree on
-// whether a configure request names the frame's corner outside that border
-// (fluxbox) or inside it (twm, evilwm). What the first placement of a
-// gesture does to the frame tells, from the ConfigureNotify that the tree
-// selects anyway; later placements of the gesture are corrected by it.
+// NOTE: managers disagree on what the position of a configure request
+// names. Some that give their frame an X border of its own take it inside
+// that border (twm, evilwm), where others take it outside (fluxbox); fvwm
+// takes the first request from another client for a window it has just
+// mapped as the place of the client itself, not of its frame. What the
+// first placement of a gesture does to the frame tells, from the
+// ConfigureNotify that the tree selects anyway; the later placements of the
+// gesture are corrected by it. Other offsets (a manager's snapping, say)
+// are left alone.
 static Window x11_placed_frame;      // None: the client is not in a frame
 static int x11_frame_border;
+static int x11_frame_left, x11_frame_top;     // the client's corner in the frame
 static int x11_frame_off_x, x11_frame_off_y;  // the rectangle's corner less the frame's
 static int x11_first_x, x11_first_y;          // the gesture's first request
 static long x11_first_configured;             // the frame's count of ConfigureNotify before it
@@ -208,6 +215,12 @@ static void x11_open()
 	x11_wm_state = XInternAtom(x11_display, "WM_STATE", False);
 	x11_frame_extents = XInternAtom(x11_display, "_GTK_FRAME_EXTENTS", False);
 	x11_select_raw_keys();
+	// NOTE: a server with XKB tells of a new keymap to clients that use XKB
+	// (as Xlib does once it has read the keymap) with XkbMapNotify, not
+	// always with the core MappingNotify; ask for it.
+	int opcode, error, major = XkbMajorVersion, minor = XkbMinorVersion;
+	if (XkbQueryExtension(x11_display, &opcode, &x11_xkb_event, &error, &major, &minor))
+		XkbSelectEvents(x11_display, XkbUseCoreKbd, XkbMapNotifyMask, XkbMapNotifyMask);
 	x11_read_keyboard();
 	x11_tree_start(x11_display, x11_root, x11_wm_state);
 
@@ -458,6 +471,8 @@ BOOL GetWindowRect(HWND win, RECT *rect)
 	x11_placed_last = *rect;
 	x11_placed_frame = frame != w ? frame : None;
 	x11_frame_border = (int)fborder;
+	x11_frame_left = left;
+	x11_frame_top = top;
 	x11_frame_off_x = rect->left - (int)e[0] - fx;  // the request names the X window
 	x11_frame_off_y = rect->top - (int)e[2] - fy;
 	x11_requests = 0;
@@ -466,11 +481,13 @@ BOOL GetWindowRect(HWND win, RECT *rect)
 }
 
 // The correction of one axis: the frame's offset from where the first request
-// should have put it, when it is the frame's border, else none.
-static int x11_quirk(int placed, int asked, int border)
+// should have put it, when it is the frame's border, or what it is when the
+// client itself went there (inset: the client's corner less the point the
+// request names), else none.
+static int x11_quirk(int placed, int asked, int border, int inset)
 {
 	int q = placed - asked;
-	return border && (q == border || q == -border) ? q : 0;
+	return (border && (q == border || q == -border)) || (inset && q == -inset) ? q : 0;
 }
 
 BOOL MoveWindow(HWND win, int x, int y, int width, int height, BOOL)
@@ -513,8 +530,10 @@ BOOL MoveWindow(HWND win, int x, int y, int width, int height, BOOL)
 			x11_first_x = x;
 			x11_first_y = y;
 		} else if (x11_requests == 1 && configured > x11_first_configured && x11_first_configured >= 0) {
-			x11_quirk_x = x11_quirk(fx + x11_frame_off_x, x11_first_x, x11_frame_border);
-			x11_quirk_y = x11_quirk(fy + x11_frame_off_y, x11_first_y, x11_frame_border);
+			x11_quirk_x = x11_quirk(fx + x11_frame_off_x, x11_first_x, x11_frame_border,
+			                        x11_frame_left - x11_frame_off_x);
+			x11_quirk_y = x11_quirk(fy + x11_frame_off_y, x11_first_y, x11_frame_border,
+			                        x11_frame_top - x11_frame_off_y);
 		}
 		x11_requests++;
 		x -= x11_quirk_x;
@@ -551,6 +570,8 @@ BOOL PeekMessageA(MSG *msg, HWND, uint32_t, uint32_t, uint32_t remove)
 		XNextEvent(x11_display, &ev);
 		if (ev.type == MappingNotify) {
 			XRefreshKeyboardMapping(&ev.xmapping);
+			x11_read_keyboard();
+		} else if (ev.type == x11_xkb_event) {
 			x11_read_keyboard();
 		} else if (ev.type == PropertyNotify && ev.xproperty.window == x11_placed &&
 		           (ev.xproperty.atom == XA_WM_NORMAL_HINTS ||

@@ -201,6 +201,7 @@ wait $popup_pid 2>/dev/null
 # counter: one a step over any window, with left Alt held and during a drag;
 # more only in the first step (start-up) and the one that starts the drag.
 if [ -n "${X11_ROUND_TRIPS:-}" ]; then
+	stop_vantrel TERM 0 "vantrel ends before the counted one starts"
 	LD_PRELOAD=$X11_ROUND_TRIPS "$vantrel" 2> trips.err &
 	pid=$!
 	wait_until 10 connected $pid
@@ -220,6 +221,7 @@ if [ -n "${X11_ROUND_TRIPS:-}" ]; then
 	more=$(sed 's/^round trips per step: //; s/, /\n/g' trips.err | awk '$1 > 1 { n += $3 } END { print n + 0 }')
 	check "every step but the first and the drag's start makes one round trip ($(cat trips.err))" \
 		2 "$more"
+	start_vantrel
 fi
 
 # Clients with an X border, and with a window gravity that makes a manager
