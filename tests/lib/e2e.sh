@@ -169,6 +169,7 @@ gesture()
 	xdo mousemove "$x" "$y"
 	key down "$key"
 	xdo mousedown "$button"
+	sleep 0.1  # a manager that holds presses to replay them may be slow
 	xdo mousemove $((x + dx / 3)) $((y + dy / 3))
 	xdo mousemove $((x + 2 * dx / 3)) $((y + 2 * dy / 3))
 	xdo mousemove $((x + dx)) $((y + dy))
