@@ -81,12 +81,6 @@ start_wm()
 	wait_until 10 "$2" -managed
 }
 
-# wm_running: a window manager that follows the EWMH has said so on the root
-wm_running()
-{
-	xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
-}
-
 # track PID: a process of ours, for stop_started to end
 track()
 {

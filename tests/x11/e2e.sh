@@ -147,16 +147,24 @@ drag A 3 "$x" "$y" 20 -10 "$(shifted "$(rect A)" 20 -10 20 -10)" \
 	"with the buttons swapped, the other physical button moves"
 "$target" -swap-buttons 0
 
+# hold_drag NAME DX DY WHAT: a left-Alt drag from the inner window by (DX, DY),
+# checked, with the key and the button left held; sets x, y to where it began
+# and before to the rectangle from before it
+hold_drag()
+{
+	read -r x y <<< "$(inner_centre "$1")"
+	before=$(rect "$1")
+	xdo mousemove "$x" "$y"
+	key down Alt_L
+	xdo mousedown 1
+	xdo mousemove $((x + $2 / 2)) $((y + $3 / 2))
+	xdo mousemove $((x + $2)) $((y + $3))
+	expect_rect "$1" "$(shifted "$before" "$2" "$3" "$2" "$3")" "$4"
+}
+
 # a window destroyed in the middle of a drag
 start_target D 700 150 300 250
-read -r x y <<< "$(inner_centre D)"
-before=$(rect D)
-xdo mousemove "$x" "$y"
-key down Alt_L
-xdo mousedown 1
-xdo mousemove $((x + 10)) $((y + 10))
-xdo mousemove $((x + 20)) $((y + 20))
-expect_rect D "$(shifted "$before" 20 20 20 20)" "a window is dragged before it is destroyed"
+hold_drag D 20 20 "a window is dragged before it is destroyed"
 kill $target_D
 wait $target_D 2>/dev/null
 xdo mousemove $((x + 30)) $((y + 30))
@@ -168,13 +176,7 @@ move_by A 15 15 "the next drag after that works"
 
 # the pointer leaves for the second screen in the middle of a drag, where
 # vantrel's screen has no pointer position to give
-read -r x y <<< "$(inner_centre A)"
-before=$(rect A)
-xdo mousemove "$x" "$y"
-key down Alt_L
-xdo mousedown 1
-xdo mousemove $((x + 20)) $((y + 10))
-expect_rect A "$(shifted "$before" 20 10 20 10)" "a drag before the pointer leaves the screen"
+hold_drag A 20 10 "a drag before the pointer leaves the screen"
 xdo mousemove --screen 1 300 200
 sleep 0.3
 check "the pointer on another screen leaves the window where it was" "$(shifted "$before" 20 10 20 10)" "$(rect A)"
