@@ -59,6 +59,7 @@ stop_vantrel()
 rm -rf "$work"
 mkdir -p "$work"
 cd "$work" || exit 1
+own_home
 
 # ---- the tests: before any display ----
 
