@@ -101,6 +101,20 @@ start_wm()
 	wait_until 10 "$2" -managed
 }
 
+# hold_display refuse|stall|relay [N]: a display number of our own, with no
+# server behind it (display.py tells what each kind does), in $held_display;
+# the process that holds it, in $held_pid, ends with the script.
+hold_display()
+{
+	local out=$PWD/held-display
+	rm -f "$out"
+	python3 "$e2e_lib/display.py" "$@" > "$out" &
+	held_pid=$!
+	track $held_pid
+	wait_until 5 test -s "$out" || return 1
+	held_display=$(cat "$out")
+}
+
 # track PID: a process of ours, for stop_started to end
 track()
 {
