@@ -67,12 +67,15 @@ stop_xvfb()
 	fi
 }
 
-# start_wm NAME TARGET: starts that window manager on $DISPLAY with the
-# tests' configuration (tests/x11/wm/: none of them binds Alt with a mouse
-# button, and each is passed by absolute path, since openbox, for one, falls
-# back to its own with Alt bindings when the path is relative), and waits
-# until it manages the screen, as the x11-target TARGET tells; "none" starts
-# nothing. Configurations that must name other files are written here.
+# start_wm NAME TARGET: starts that window manager on $DISPLAY with its own
+# default configuration, as installed, less what would take the gestures
+# away from vantrel and hide its faults: its bindings of Alt with a mouse
+# button. (Its bindings of Alt with a key stay: they grab that key, never
+# Alt alone.) Each keeps its title bar, its raise on a click there and its own
+# drag of it. Waits until it manages the screen, as the x11-target TARGET
+# tells; "none" starts nothing. The files go in the working directory and
+# $HOME, and are passed by absolute path, since openbox, for one, falls back
+# to its system configuration when the path is relative.
 start_wm()
 {
 	local conf=$e2e_lib/../x11/wm
@@ -85,11 +88,13 @@ start_wm()
 	fvwm) fvwm -f "$conf/fvwm-config" ;;
 	evilwm) evilwm --mask2 mod4 --snap 0 ;;
 	fluxbox)
-		echo "OnDesktop Mouse4 :NextWorkspace" > fluxbox-keys  # an empty file means the defaults
-		printf '%s\n' "session.keyFile: $PWD/fluxbox-keys" "session.screen0.toolbar.visible: false" \
-			"session.screen0.workspaces: 1" "session.screen0.slit.autoHide: true" \
-			"session.configVersion: 13" > fluxbox-init  # else it adds its default bindings
-		fluxbox -rc "$PWD/fluxbox-init" ;;
+		# NOTE: a first start, with no ~/.fluxbox, makes it and puts the
+		# system's keys there, which then hold whatever the -rc file says
+		mkdir -p "$HOME/.fluxbox"
+		sed '/Mod1 Mouse/d' /etc/X11/fluxbox/keys > "$HOME/.fluxbox/keys"
+		sed "s|^session.keyFile:.*|session.keyFile: $HOME/.fluxbox/keys|" /etc/X11/fluxbox/init \
+			> "$HOME/.fluxbox/init"
+		fluxbox -rc "$HOME/.fluxbox/init" ;;
 	pekwm)
 		: > pekwm-mouse
 		sed "s|^    Mouse = .*|    Mouse = \"$PWD/pekwm-mouse\"|; s|PlaceNew = \"True\"|PlaceNew = \"False\"|" \
