@@ -81,7 +81,9 @@ start_wm()
 	local conf=$e2e_lib/../x11/wm
 	[ "$1" == none ] && return 0
 	case $1 in
-	openbox) openbox --config-file "$conf/openbox-rc.xml" ;;
+	openbox)
+		sed '/<mousebind button="\([CSW]-\)*A-/,/<\/mousebind>/d' /etc/xdg/openbox/rc.xml > openbox-rc.xml
+		openbox --config-file "$PWD/openbox-rc.xml" ;;
 	twm) twm -f "$conf/twmrc" ;;
 	icewm) icewm --config="$conf/icewm-preferences" ;;
 	jwm) jwm -f "$conf/jwmrc" ;;
