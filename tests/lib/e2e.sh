@@ -84,7 +84,10 @@ start_wm()
 	openbox)
 		sed '/<mousebind button="\([CSW]-\)*A-/,/<\/mousebind>/d' /etc/xdg/openbox/rc.xml > openbox-rc.xml
 		openbox --config-file "$PWD/openbox-rc.xml" ;;
-	twm) twm -f "$conf/twmrc" ;;
+	twm)
+		# (its default places a new window by hand, with a rubber band)
+		{ sed '/^Button.*= *m *:/d' /etc/X11/twm/system.twmrc; echo RandomPlacement; } > twmrc
+		twm -f "$PWD/twmrc" ;;
 	icewm) icewm --config="$conf/icewm-preferences" ;;
 	jwm) jwm -f "$conf/jwmrc" ;;
 	fvwm) fvwm -f "$conf/fvwm-config" ;;
