@@ -90,7 +90,13 @@ start_wm()
 		twm -f "$PWD/twmrc" ;;
 	icewm) icewm --config="$conf/icewm-preferences" ;;
 	jwm) jwm -f "$conf/jwmrc" ;;
-	fvwm) fvwm -f "$conf/fvwm-config" ;;
+	fvwm)
+		# its bindings on a window's parts are for any modifiers, Alt's too;
+		# they become bindings for none, and those of the same place and
+		# button that it has built in (ConfigFvwmDefaults) go
+		sed 's/^\(Mouse[ \t]\+[0-9][ \t]\+[^R \t]\+[ \t]\+\)A\([ \t].*\)$/\1A -\n\1N\2/' \
+			/usr/share/fvwm2/default-config/config > fvwm-config
+		fvwm -f "$PWD/fvwm-config" ;;
 	evilwm) evilwm --mask2 mod4 --snap 0 ;;
 	fluxbox)
 		# NOTE: a first start, with no ~/.fluxbox, makes it and puts the
