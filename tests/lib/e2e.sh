@@ -107,9 +107,9 @@ start_wm()
 			> "$HOME/.fluxbox/init"
 		fluxbox -rc "$HOME/.fluxbox/init" ;;
 	pekwm)
-		: > pekwm-mouse
-		sed "s|^    Mouse = .*|    Mouse = \"$PWD/pekwm-mouse\"|; s|PlaceNew = \"True\"|PlaceNew = \"False\"|" \
-			/etc/pekwm/config_system > pekwm-config
+		sed '/"[^"]*Mod1[^"]*"/d' /etc/pekwm/mouse_system > pekwm-mouse-system
+		sed "s|\$_PEKWM_ETC_PATH/mouse_system|$PWD/pekwm-mouse-system|" /etc/pekwm/mouse > pekwm-mouse
+		sed "s|^    Mouse = .*|    Mouse = \"$PWD/pekwm-mouse\"|" /etc/pekwm/config_system > pekwm-config
 		pekwm --config "$PWD/pekwm-config" ;;
 	*) echo "start_wm: no such manager: $1"; return 1 ;;
 	esac > "wm-$1.log" 2>&1 &
