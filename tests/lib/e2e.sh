@@ -97,7 +97,7 @@ start_wm()
 		sed 's/^\(Mouse[ \t]\+[0-9][ \t]\+[^R \t]\+[ \t]\+\)A\([ \t].*\)$/\1A -\n\1N\2/' \
 			/usr/share/fvwm2/default-config/config > fvwm-config
 		fvwm -f "$PWD/fvwm-config" ;;
-	evilwm) evilwm --mask2 mod4 --snap 0 ;;
+	evilwm) evilwm --mask2 mod4 ;;
 	fluxbox)
 		# NOTE: a first start, with no ~/.fluxbox, makes it and puts the
 		# system's keys there, which then hold whatever the -rc file says
