@@ -139,12 +139,16 @@ drag A 3 "$x" "$y" 20 -10 "$(shifted "$(rect A)" 20 -10 20 -10)" \
 	"with the buttons swapped, the other physical button moves"
 "$target" -swap-buttons 0
 
-# hold_drag NAME DX DY WHAT: a left-Alt drag from the inner window by (DX, DY),
-# checked, with the key and the button left held; sets x, y to where it began
-# and before to the rectangle from before it
+# hold_drag NAME DX DY WHAT [X Y]: a left-Alt drag from the inner window (or
+# from X, Y) by (DX, DY), checked, with the key and the button left held; sets
+# x, y to where it began and before to the rectangle from before it
 hold_drag()
 {
-	read -r x y <<< "$(inner_centre "$1")"
+	if [ $# -ge 6 ]; then
+		x=$5 y=$6
+	else
+		read -r x y <<< "$(inner_centre "$1")"
+	fi
 	before=$(rect "$1")
 	xdo mousemove "$x" "$y"
 	key down Alt_L
@@ -153,6 +157,16 @@ hold_drag()
 	xdo mousemove $((x + $2)) $((y + $3))
 	expect_rect "$1" "$(shifted "$before" "$2" "$3" "$2" "$3")" "$4"
 }
+
+# a drag held on the title bar: the window follows it before the button goes
+# up (a manager that took the press there might carry out no request till then)
+if [ "$wm" != none ] && [ "$wm" != evilwm ]; then
+	read -r l t r b <<< "$(rect A)"
+	hold_drag A -20 10 "a drag held on the title bar has moved the client before the button goes up" \
+		$((l + 60)) $((t - 8))
+	xdo mouseup 1
+	key up Alt_L
+fi
 
 # a window destroyed in the middle of a drag
 start_target D 700 150 300 250
