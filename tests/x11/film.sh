@@ -35,10 +35,11 @@ wait_until 10 connected $! || { echo "vantrel did not connect"; exit 1; }
 frames=()
 want=$(rect Demo)
 
-# shot MS: a frame shown for MS milliseconds, once the window is at $want
+# shot MS: a frame shown for MS milliseconds, once the window is at $want;
+# the film ends at the first step that does not put it there
 shot()
 {
-	wait_until 5 rect_is Demo "$want" || fail "the window is at $(rect Demo), not at $want"
+	wait_until 5 rect_is Demo "$want" || { fail "the window is at $(rect Demo), not at $want"; exit 1; }
 	local name
 	name=$(printf 'frame%02d.png' $((${#frames[@]} / 2)))
 	"$tools/x11-shot" -steady -pointer "$name" || fail "x11-shot"
