@@ -21,11 +21,20 @@ rm -rf "$work"
 mkdir -p "$work"
 cd "$work" || exit 1
 export HOME=$work XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$work/cache
+# NOTE: the title bar's height and letters come from whichever font answers
+# to openbox's "sans" on the machine; two files of fonts-dejavu-core, with
+# Debian's usual settings, give every machine the same film
+mkdir fonts
+ln -s /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf fonts/ ||
+	exit 1
+printf '<fontconfig><dir>%s</dir><cachedir>%s</cachedir>%s</fontconfig>\n' "$work/fonts" "$work/cache" \
+	'<include ignore_missing="yes">/etc/fonts/conf.d</include>' > fonts.conf
+export FONTCONFIG_FILE=$work/fonts.conf
 trap stop_started EXIT
 
 XVFB_SCREEN=320x240x24 start_xvfb || { echo "cannot start Xvfb"; exit 1; }
 start_wm openbox "$target" || { echo "openbox did not start"; exit 1; }
-"$target" Demo 20 40 140 100 &
+"$target" Demo 20 40 160 100 &
 track $!
 wait_until 10 test -s Demo.rect || { echo "the window did not appear"; exit 1; }
 "$vantrel" &
@@ -87,7 +96,7 @@ read -r x y <<< "$(inner_centre Demo)"
 xdo mousemove "$x" "$y"
 shot 1000
 press 1
-steps 1 8 10 3
+steps 1 8 8 3
 release 1
 read -r l t r b <<< "$want"
 steps 0 4 $(((r - 16 - x) / 4)) $(((b - 16 - y) / 4))
