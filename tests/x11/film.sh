@@ -25,8 +25,11 @@ export HOME=$work XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_CACH
 # to openbox's "sans" on the machine; two files of fonts-dejavu-core, with
 # Debian's usual settings, give every machine the same film
 mkdir fonts
-ln -s /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf fonts/ ||
-	exit 1
+for font in DejaVuSans.ttf DejaVuSans-Bold.ttf; do
+	font=/usr/share/fonts/truetype/dejavu/$font
+	[ -f "$font" ] || { echo "$font is missing: the film needs fonts-dejavu-core"; exit 1; }
+	ln -s "$font" fonts/
+done
 printf '<fontconfig><dir>%s</dir><cachedir>%s</cachedir>%s</fontconfig>\n' "$work/fonts" "$work/cache" \
 	'<include ignore_missing="yes">/etc/fonts/conf.d</include>' > fonts.conf
 export FONTCONFIG_FILE=$work/fonts.conf
