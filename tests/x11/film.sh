@@ -35,7 +35,17 @@ printf '<fontconfig><dir>%s</dir><cachedir>%s</cachedir>%s</fontconfig>\n' "$wor
 export FONTCONFIG_FILE=$work/fonts.conf
 trap stop_started EXIT
 
-XVFB_SCREEN=320x240x24 start_xvfb || { echo "cannot start Xvfb"; exit 1; }
+# NOTE: two servers started at once on one free display both see it answer,
+# and the one that lost it ends; a film of another test's screen must not
+# pass, so the loser tries the next free display
+for attempt in 1 2 3 4 5; do
+	XVFB_SCREEN=320x240x24 start_xvfb || { echo "cannot start Xvfb"; exit 1; }
+	sleep 0.2
+	kill -0 "$xvfb_pid" 2>/dev/null && break
+	echo "another X server took $DISPLAY"
+	xvfb_pid=
+done
+[ -n "$xvfb_pid" ] || exit 1
 start_wm openbox "$target" || { echo "openbox did not start"; exit 1; }
 "$target" Demo 20 40 160 100 &
 track $!
