@@ -209,8 +209,11 @@ if [ -n "${X11_ROUND_TRIPS:-}" ]; then
 	wait_until 10 connected $pid
 	read -r l t r b <<< "$(rect A)"
 	read -r x y <<< "$(inner_centre A)"
+	# (a key that starts nothing wakes a vantrel that waits, for a step there)
 	for at in "$x $y" "$((l + 10)) $((t + 10))" "$((l + 60)) $((t - 8))" "1200 1000"; do
 		xdo mousemove $at
+		key down Control_L
+		key up Control_L
 		sleep 0.2
 	done
 	xdo mousemove "$x" "$y"
@@ -225,6 +228,40 @@ if [ -n "${X11_ROUND_TRIPS:-}" ]; then
 		2 "$more"
 	start_vantrel
 fi
+
+# Wake-ups while nothing can start, counted as the context switches of
+# vantrel over 3 s: with no input, and with the pointer moving over a window
+# and no key held. With raw key events it waits on the connection then, and
+# wakes at most once a second; without them it polls, about 125 times a
+# second, each a sleep and a round trip.
+switches()
+{
+	awk '/ctxt_switches/ { n += $2 } END { print n }' /proc/"$1"/status
+}
+wiggle()
+{
+	local end=$(($(date +%s%N) + 3000000000)) i=0
+	while [ "$(date +%s%N)" -lt $end ]; do
+		i=$(((i + 1) % 40))
+		xdotool mousemove $((x - 20 + i)) "$y"
+	done
+}
+read -r x y <<< "$(inner_centre A)"
+xdo mousemove "$x" "$y"
+sleep 0.5
+for how in "sleep 3" wiggle; do
+	s0=$(switches $vantrel_pid)
+	$how
+	s1=$(switches $vantrel_pid)
+	n=$((s1 - s0))
+	if [ -n "${VANTREL_PRELOAD:-}" ]; then
+		[ $n -ge 300 ] && pass "without XInput2, vantrel polls: $n wake-ups in 3 s, $how" ||
+			fail "without XInput2, vantrel should poll: $n wake-ups in 3 s, $how"
+	else
+		[ $n -le 3 ] && pass "no polling while nothing can start: $n wake-ups in 3 s, $how" ||
+			fail "no polling while nothing can start: $n wake-ups in 3 s, $how"
+	fi
+done
 
 # Clients with an X border, and with a window gravity that makes a manager
 # read the position of a configure request otherwise: no jump when the drag
