@@ -263,6 +263,54 @@ for how in "sleep 3" wiggle; do
 	fi
 done
 
+# Left Alt pressed while a button has been down a while (vantrel waiting):
+# the press alone starts the gesture, a move with the left button, a resize
+# from the top-left with the right.
+for button in 1 3; do
+	read -r l t r b <<< "$(rect A)"
+	read -r x y <<< "$(inner_centre A)"
+	want=$(shifted "$(rect A)" 20 10 20 10)
+	[ $button == 3 ] && x=$((l + 60)) y=$((t + 60)) want="$((l + 20)) $((t + 10)) $r $b"
+	xdo mousemove "$x" "$y"
+	xdo mousedown $button
+	sleep 0.3
+	key down Alt_L
+	xdo mousemove $((x + 10)) $((y + 5))
+	xdo mousemove $((x + 20)) $((y + 10))
+	wait_until 5 rect_is A "$want"
+	xdo mouseup $button
+	key up Alt_L
+	check "left Alt pressed with button $button already down drags from there" "$want" "$(rect A)"
+done
+
+# Left Alt or the left button let go and pressed again in the middle of a
+# move: with the pointer still in between, the move goes on; with the
+# pointer moved by 10 pixels, it ends there and the press starts a new one
+# from where the pointer is. Either way the window ends 30 pixels right.
+for case in "Alt_L 0" "Alt_L 10" "button 0" "button 10"; do
+	read -r what gap <<< "$case"
+	read -r x y <<< "$(inner_centre A)"
+	before=$(rect A)
+	xdo mousemove "$x" "$y"
+	key down Alt_L
+	xdo mousedown 1
+	sleep 0.1
+	xdo mousemove $((x + 20)) "$y"
+	wait_until 5 rect_is A "$(shifted "$before" 20 0 20 0)"
+	if [ $what == Alt_L ]; then key up Alt_L; else xdo mouseup 1; fi
+	[ $gap -gt 0 ] && xdo mousemove $((x + 20 + gap)) "$y"
+	sleep 0.2
+	if [ $what == Alt_L ]; then key down Alt_L; else xdo mousedown 1; fi
+	xdo mousemove $((x + 20 + gap + 5)) "$y"
+	xdo mousemove $((x + 30 + gap)) "$y"
+	wait_until 5 rect_is A "$(shifted "$before" 30 0 30 0)"
+	sleep 0.2
+	xdo mouseup 1
+	key up Alt_L
+	check "$what let go and pressed again, the pointer moved by $gap between: the window moves 30" \
+		"$(shifted "$before" 30 0 30 0)" "$(rect A)"
+done
+
 # Clients with an X border, and with a window gravity that makes a manager
 # read the position of a configure request otherwise: no jump when the drag
 # starts, the window moved by exactly the pointer's travel.
