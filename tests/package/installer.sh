@@ -144,6 +144,10 @@ move_by A -30 20 "the vantrel of the second install moves a window"
 
 # ---- a silent uninstall, as the list of installed programs names it ----
 
+# as Task Manager records the sign-in start turned off
+approved_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\StartupApproved\Run'
+wine reg add "$approved_key" /v vantrel /t REG_BINARY /d 030000000000000000000000 /f >/dev/null 2>&1
+
 quiet=$(reg_value "$uninstall_key" QuietUninstallString)
 uninstaller=$(winepath -u "$(sed 's/^"\([^"]*\)".*/\1/' <<< "$quiet")" | tr -d '\r')
 status=0; wine "$uninstaller" ${quiet##*\" } || status=$?
@@ -156,6 +160,8 @@ check "the uninstall ends vantrel" "" "$(running)"
 check "the uninstall removes the program's folder" "no" "$([ -e "$instdir" ] && echo yes || echo no)"
 check "the uninstall removes the Start-menu entry" "no" "$([ -e "$shortcut" ] && echo yes || echo no)"
 check "the uninstall removes the start at sign-in" "" "$(reg_value "$run_key" vantrel)"
+check "the uninstall removes Task Manager's record of the start at sign-in" "" \
+	"$(reg_value "$approved_key" vantrel)"
 check "the uninstall removes the entry in the list of installed programs" "no" \
 	"$(wine reg query "$uninstall_key" >/dev/null 2>&1 && echo yes || echo no)"
 check "the user's profile holds the same files as before the install" "$before_install" "$(user_files)"
