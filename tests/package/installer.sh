@@ -94,6 +94,13 @@ check "the installer is a 64-bit program" "pei-x86-64" \
 	"$(x86_64-w64-mingw32-objdump -f "$setup" | sed -n 's/.*file format //p')"
 check "the installer asks for no administrator rights" "1" \
 	"$(grep -ac 'requestedExecutionLevel level="asInvoker"' "$setup")"
+strings=$(strings -el "$setup" | tr '\n' '|')
+for field in "ProductName|vantrel" "ProductVersion|$version" "FileDescription|vantrel $version setup"; do
+	case "$strings" in
+	*"|$field|"*) pass "the installer's version information has ${field%%|*}" ;;
+	*) fail "the installer's version information lacks $field" ;;
+	esac
+done
 
 # ---- a silent install into a fresh prefix ----
 
