@@ -61,7 +61,7 @@ vantrel_up()
 
 # user_files: the files and folders of the prefix's user profile, but for the
 # temporary folder, where the installer and the uninstaller unpack themselves
-# (the uninstaller's copy there is removed at the next start of Windows)
+# (NSIS leaves the uninstaller's copy there)
 user_files()
 {
 	(cd "$WINEPREFIX/drive_c/users" && find . -path "./${temp#*/users/}" -prune -o -print | sort)
