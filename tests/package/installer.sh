@@ -54,6 +54,18 @@ running()
 	wine "$drive" list 2>/dev/null | tr -d '\r'
 }
 
+# wait_for SECONDS COMMAND...: as wait_until, but bounded by the clock, for
+# commands that start a Wine program and so take a while each
+wait_for()
+{
+	local deadline=$(($(date +%s) + $1))
+	shift
+	until "$@"; do
+		[ "$(date +%s)" -ge $deadline ] && return 1
+		sleep 0.1
+	done
+}
+
 vantrel_up()
 {
 	[ -n "$(running)" ]
@@ -127,7 +139,7 @@ done
 
 # ---- vantrel is running and moves a window ----
 
-wait_until 10 vantrel_up
+wait_for 10 vantrel_up
 read -r first_pid first_path <<< "$(running)"
 check "after the install, one vantrel runs, the installed one" "1 $exe_w" \
 	"$(running | wc -l) $first_path"
@@ -160,9 +172,10 @@ uninstaller=$(winepath -u "$(sed 's/^"\([^"]*\)".*/\1/' <<< "$quiet")" | tr -d '
 status=0; wine "$uninstaller" ${quiet##*\" } || status=$?
 check "a silent uninstall exits 0" 0 $status
 # The uninstaller runs a copy of itself from the temporary folder, so that it
-# can remove itself; that copy does the work after the first one has ended.
-gone() { [ ! -e "$instdir" ] && [ -z "$(running)" ]; }
-wait_until 20 gone
+# can remove itself; that copy does the work after the first one has ended,
+# and removes the entry in the list last.
+gone() { [ ! -e "$instdir" ] && [ -z "$(running)" ] && ! wine reg query "$uninstall_key" >/dev/null 2>&1; }
+wait_for 20 gone
 check "the uninstall ends vantrel" "" "$(running)"
 check "the uninstall removes the program's folder" "no" "$([ -e "$instdir" ] && echo yes || echo no)"
 check "the uninstall removes the Start-menu entry" "no" "$([ -e "$shortcut" ] && echo yes || echo no)"
@@ -172,7 +185,6 @@ check "the uninstall removes Task Manager's record of the start at sign-in" "" \
 check "the uninstall removes the entry in the list of installed programs" "no" \
 	"$(wine reg query "$uninstall_key" >/dev/null 2>&1 && echo yes || echo no)"
 check "the user's profile holds the same files as before the install" "$before_install" "$(user_files)"
-wine "$drive" quit >/dev/null 2>&1  # none should be left; a failed check above tells
 wineserver -k
 wineserver -w  # the registry is written out as the server ends
 check "no file in the prefix is named after vantrel" "" \
