@@ -1,7 +1,7 @@
 # Installation and packages, made with CPack: vantrel-VERSION-win64.zip and
 # the installer vantrel-VERSION-win64-setup.exe (NSIS, from the template in
-# cmake/nsis/) from a Windows build; a .deb and a .tar.gz from a Linux one. scripts/release
-# builds them all into dist/.
+# cmake/nsis/) from a Windows build; a .deb and a .tar.gz from a Linux one.
+# scripts/release builds them all into dist/.
 #
 # The components keep each package to what its users expect:
 #   program  the program (and, on Linux, the autostart entry), in every package

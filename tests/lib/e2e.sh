@@ -138,11 +138,14 @@ track()
 }
 
 # Ends the processes that were tracked, then the X server; for trap ... EXIT.
+# NOTE: only those still children of this shell: the number of one that ended
+# long ago may be another program's by now (process numbers come round again
+# within minutes here), such as the X server of a test running beside this one.
 stop_started()
 {
 	local p
 	for p in $started_pids; do
-		kill "$p" 2>/dev/null
+		[ "$(ps -o ppid= -p "$p" 2>/dev/null | tr -d ' ')" == "$$" ] && kill "$p" 2>/dev/null
 	done
 	stop_xvfb
 }

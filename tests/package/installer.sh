@@ -54,6 +54,18 @@ running()
 	wine "$drive" list 2>/dev/null | tr -d '\r'
 }
 
+# wait_for SECONDS COMMAND...: as wait_until, but bounded by the clock, for
+# commands that start a Wine program and so take a while each
+wait_for()
+{
+	local deadline=$(($(date +%s) + $1))
+	shift
+	until "$@"; do
+		[ "$(date +%s)" -ge $deadline ] && return 1
+		sleep 0.1
+	done
+}
+
 vantrel_up()
 {
 	[ -n "$(running)" ]
@@ -61,7 +73,7 @@ vantrel_up()
 
 # user_files: the files and folders of the prefix's user profile, but for the
 # temporary folder, where the installer and the uninstaller unpack themselves
-# (the uninstaller's copy there is removed at the next start of Windows)
+# (NSIS leaves the uninstaller's copy there)
 user_files()
 {
 	(cd "$WINEPREFIX/drive_c/users" && find . -path "./${temp#*/users/}" -prune -o -print | sort)
@@ -94,6 +106,13 @@ check "the installer is a 64-bit program" "pei-x86-64" \
 	"$(x86_64-w64-mingw32-objdump -f "$setup" | sed -n 's/.*file format //p')"
 check "the installer asks for no administrator rights" "1" \
 	"$(grep -ac 'requestedExecutionLevel level="asInvoker"' "$setup")"
+strings=$(strings -el "$setup" | tr '\n' '|')
+for field in "ProductName|vantrel" "ProductVersion|$version" "FileDescription|vantrel $version setup"; do
+	case "$strings" in
+	*"|$field|"*) pass "the installer's version information has ${field%%|*}" ;;
+	*) fail "the installer's version information lacks $field" ;;
+	esac
+done
 
 # ---- a silent install into a fresh prefix ----
 
@@ -120,7 +139,7 @@ done
 
 # ---- vantrel is running and moves a window ----
 
-wait_until 10 vantrel_up
+wait_for 10 vantrel_up
 read -r first_pid first_path <<< "$(running)"
 check "after the install, one vantrel runs, the installed one" "1 $exe_w" \
 	"$(running | wc -l) $first_path"
@@ -144,22 +163,28 @@ move_by A -30 20 "the vantrel of the second install moves a window"
 
 # ---- a silent uninstall, as the list of installed programs names it ----
 
+# as Task Manager records the sign-in start turned off
+approved_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\StartupApproved\Run'
+wine reg add "$approved_key" /v vantrel /t REG_BINARY /d 030000000000000000000000 /f >/dev/null 2>&1
+
 quiet=$(reg_value "$uninstall_key" QuietUninstallString)
 uninstaller=$(winepath -u "$(sed 's/^"\([^"]*\)".*/\1/' <<< "$quiet")" | tr -d '\r')
 status=0; wine "$uninstaller" ${quiet##*\" } || status=$?
 check "a silent uninstall exits 0" 0 $status
 # The uninstaller runs a copy of itself from the temporary folder, so that it
-# can remove itself; that copy does the work after the first one has ended.
-gone() { [ ! -e "$instdir" ] && [ -z "$(running)" ]; }
-wait_until 20 gone
+# can remove itself; that copy does the work after the first one has ended,
+# and removes the entry in the list last.
+gone() { [ ! -e "$instdir" ] && [ -z "$(running)" ] && ! wine reg query "$uninstall_key" >/dev/null 2>&1; }
+wait_for 20 gone
 check "the uninstall ends vantrel" "" "$(running)"
 check "the uninstall removes the program's folder" "no" "$([ -e "$instdir" ] && echo yes || echo no)"
 check "the uninstall removes the Start-menu entry" "no" "$([ -e "$shortcut" ] && echo yes || echo no)"
 check "the uninstall removes the start at sign-in" "" "$(reg_value "$run_key" vantrel)"
+check "the uninstall removes Task Manager's record of the start at sign-in" "" \
+	"$(reg_value "$approved_key" vantrel)"
 check "the uninstall removes the entry in the list of installed programs" "no" \
 	"$(wine reg query "$uninstall_key" >/dev/null 2>&1 && echo yes || echo no)"
 check "the user's profile holds the same files as before the install" "$before_install" "$(user_files)"
-wine "$drive" quit >/dev/null 2>&1  # none should be left; a failed check above tells
 wineserver -k
 wineserver -w  # the registry is written out as the server ends
 check "no file in the prefix is named after vantrel" "" \

@@ -42,6 +42,20 @@ vantrel_gone()
 	gone $vantrel_pid
 }
 
+# in_loop PID: vantrel has opened its display and sleeps between steps, in
+# ppoll, which it calls nowhere else (Xlib waits on the server in poll); a
+# connection alone may still be in the middle of its opening
+case $(uname -m) in
+x86_64) ppoll=271 ;;
+aarch64) ppoll=73 ;;
+*) ppoll= ;;
+esac
+in_loop()
+{
+	[ -z "$ppoll" ] && { sleep 0.5; return 0; }
+	[ "$(cut -d' ' -f1 /proc/"$1"/syscall 2>/dev/null)" == "$ppoll" ]
+}
+
 # stop_vantrel SIGNAL STATUS WHAT: sends the signal and expects the status
 stop_vantrel()
 {
@@ -471,7 +485,7 @@ done
 # ends as for any lost display.
 hold_display relay "${DISPLAY#:}" || { echo "no display number to hold"; exit 1; }
 DISPLAY=:$held_display start_vantrel
-sleep 0.3
+wait_until 10 in_loop $vantrel_pid || fail "vantrel on the relayed display did not reach its loop"
 kill -USR1 $held_pid
 if wait_until 5 vantrel_gone; then
 	status=0; wait $vantrel_pid || status=$?
@@ -486,6 +500,7 @@ kill $held_pid
 
 # the server goes away under a running vantrel
 start_vantrel
+wait_until 10 in_loop $vantrel_pid || fail "vantrel did not reach its loop"
 display=$DISPLAY
 stop_xvfb
 if wait_until 5 vantrel_gone; then
