@@ -482,11 +482,15 @@ done
 
 # The server's end stops reading just before vantrel writes its next request,
 # with nothing for vantrel to read first: the write itself fails, and vantrel
-# ends as for any lost display.
+# ends as for any lost display. An idle vantrel writes nothing until left Alt
+# goes down, so the press (whose event still reaches it) makes it write.
 hold_display relay "${DISPLAY#:}" || { echo "no display number to hold"; exit 1; }
 DISPLAY=:$held_display start_vantrel
 wait_until 10 in_loop $vantrel_pid || fail "vantrel on the relayed display did not reach its loop"
 kill -USR1 $held_pid
+sleep 0.1
+key down Alt_L
+key up Alt_L
 if wait_until 5 vantrel_gone; then
 	status=0; wait $vantrel_pid || status=$?
 	check "a display lost in the middle of a write: status 1" 1 $status
