@@ -460,6 +460,9 @@ xmodmap -e "remove mod1 = Alt_L" -e "keycode 93 = NoSymbol" -e "keycode $alt = A
 
 check "nothing printed while running" "" "$(cat vantrel.out vantrel.err)"
 stop_vantrel TERM 0 "SIGTERM ends vantrel with status 0"
+start_vantrel -p 0
+move_by A 20 -10 "-p 0 runs the loop and moves windows"
+stop_vantrel TERM 0 "SIGTERM ends vantrel -p 0 with status 0"
 start_vantrel -p 20
 move_by A -20 10 "-p 20 runs the loop and moves windows"
 stop_vantrel INT 0 "SIGINT ends vantrel with status 0"
