@@ -48,28 +48,27 @@ if mode != 'refuse':
 print(number, flush=True)
 
 shut = False
-was_shut = False
+clients = set()
 
 
 def on_usr1(signum, frame):
+    # shut at once, not at the next turn of the loop: a client that has just
+    # been sent an event may write before then
     global shut
     shut = True
+    for c in clients:
+        try:
+            c.shutdown(socket.SHUT_RD)
+        except OSError:
+            pass
 
 
 signal.signal(signal.SIGUSR1, on_usr1)
 signal.signal(signal.SIGTERM, lambda signum, frame: sys.exit(0))
 
 peers = {}  # socket -> socket it is relayed to
-clients = set()
 held = []
 while os.getppid() == parent:
-    if shut and not was_shut:
-        was_shut = True
-        for c in clients:
-            try:
-                c.shutdown(socket.SHUT_RD)
-            except OSError:
-                pass
     reading = [] if mode == 'refuse' else [listener]
     reading += [s for s in peers if not (shut and s in clients)]
     try:
