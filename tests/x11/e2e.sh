@@ -132,7 +132,11 @@ gestures A
 read -r l t r b <<< "$(rect A)"
 drag A 1 $((l + 10)) $((t + 10)) 25 -15 "$((l + 25)) $((t - 15)) $((r + 25)) $((b - 15))" \
 	"a drag from the client window itself moves it"
-if [ "$wm" != none ] && [ "$wm" != evilwm ]; then
+# NOTE: muffin starts its own move on a press on the title bar, Alt or not,
+# and while that move lasts it misplaces a client's configure requests: each
+# that keeps the size grows the window by the title bar's height (37 pixels
+# a request here), so the left drag there is left out under it
+if [ "$wm" != none ] && [ "$wm" != evilwm ] && [ "$wm" != muffin ]; then
 	read -r l t r b <<< "$(rect A)"
 	drag A 1 $((l + 50)) $((t - 8)) -25 15 "$((l - 25)) $((t + 15)) $((r - 25)) $((b + 15))" \
 		"a drag from the frame's title bar moves the client"
