@@ -165,13 +165,16 @@ desktop_settings()
 }
 
 # private_bus: starts a D-Bus session bus for the test and exports its address
-# to what starts after; stop_started ends it, and with it what it started
+# to what starts after; stop_started ends it, and with it what it started.
+# (Not forked away: it stays a child of this shell, for stop_started to know.)
 private_bus()
 {
-	local out
-	out=$(dbus-daemon --session --fork --print-address=1 --print-pid=1) || return 1
-	export DBUS_SESSION_BUS_ADDRESS=${out%%$'\n'*}
-	track "${out##*$'\n'}"
+	local out=$PWD/bus-address
+	rm -f "$out"
+	dbus-daemon --session --nofork --print-address=3 3> "$out" > bus.log 2>&1 &
+	track $!
+	wait_until 5 test -s "$out" || { echo "no D-Bus session bus"; return 1; }
+	export DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$out")
 }
 
 # hold_display refuse|stall|relay [N]: a display number of our own, with no

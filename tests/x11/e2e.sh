@@ -183,13 +183,18 @@ hold_drag()
 
 # a drag held on the title bar: the window follows it before the button goes
 # up (a manager that took the press there might carry out no request till then)
-if [ "$wm" != none ] && [ "$wm" != evilwm ]; then
+# NOTE: mutter, marco and muffin start their own move on that press and, while
+# it lasts, add vantrel's requests to it: held after (-20, 10), the window had
+# gone (-30, 2) under mutter, (-30, 0) under marco, and muffin grew it too;
+# at the release each puts it where the pointer says. They are left out here.
+case $wm in none|evilwm|mutter|marco|muffin) ;; *)
 	read -r l t r b <<< "$(rect A)"
 	hold_drag A -20 10 "a drag held on the title bar has moved the client before the button goes up" \
 		$((l + 60)) $((t - 8))
 	xdo mouseup 1
 	key up Alt_L
-fi
+	;;
+esac
 
 # a window destroyed in the middle of a drag
 start_target D 700 150 300 250
