@@ -1,7 +1,8 @@
 #!/bin/bash
 # End-to-end tests of the native vantrel on X11, in an Xvfb of their own,
 # with no window manager or under openbox, and xdotool as the user's hands.
-#   e2e.sh VANTREL X11_TARGET none|openbox|twm|icewm|fluxbox|jwm|fvwm|evilwm|pekwm
+#   e2e.sh VANTREL X11_TARGET none|openbox|twm|icewm|fluxbox|jwm|fvwm|evilwm|pekwm|
+#          mutter|kwin_x11|muffin|marco|xfwm4
 # Start reading at "the tests" below.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -137,10 +138,18 @@ gestures A
 read -r l t r b <<< "$(rect A)"
 drag A 1 $((l + 10)) $((t + 10)) 25 -15 "$((l + 25)) $((t - 15)) $((r + 25)) $((b - 15))" \
 	"a drag from the client window itself moves it"
-if [ "$wm" != none ] && [ "$wm" != evilwm ]; then
+# NOTE: muffin starts its own move on a press on the title bar, Alt or not,
+# and while that move lasts it misplaces a client's configure requests: each
+# that keeps the size grows the window by the title bar's height (37 pixels
+# a request here), so the left drag there is left out under it
+if [ "$wm" != none ] && [ "$wm" != evilwm ] && [ "$wm" != muffin ]; then
 	read -r l t r b <<< "$(rect A)"
 	drag A 1 $((l + 50)) $((t - 8)) -25 15 "$((l - 25)) $((t + 15)) $((r - 25)) $((b + 15))" \
 		"a drag from the frame's title bar moves the client"
+fi
+# NOTE: xfwm4 moves a window whose title bar is dragged with the right
+# button, whatever the modifiers, and no setting of its own turns that off
+if [ "$wm" != none ] && [ "$wm" != evilwm ] && [ "$wm" != xfwm4 ]; then
 	# (not where the last drag ended: the pointer must move for a release to count)
 	read -r l t r b <<< "$(rect A)"
 	drag A 3 $((l + 70)) $((t - 8)) -20 -10 "$((l - 20)) $((t - 10)) $r $b" \
@@ -174,13 +183,18 @@ hold_drag()
 
 # a drag held on the title bar: the window follows it before the button goes
 # up (a manager that took the press there might carry out no request till then)
-if [ "$wm" != none ] && [ "$wm" != evilwm ]; then
+# NOTE: mutter, marco and muffin start their own move on that press and, while
+# it lasts, add vantrel's requests to it: held after (-20, 10), the window had
+# gone (-30, 2) under mutter, (-30, 0) under marco, and muffin grew it too;
+# at the release each puts it where the pointer says. They are left out here.
+case $wm in none|evilwm|mutter|marco|muffin) ;; *)
 	read -r l t r b <<< "$(rect A)"
 	hold_drag A -20 10 "a drag held on the title bar has moved the client before the button goes up" \
 		$((l + 60)) $((t - 8))
 	xdo mouseup 1
 	key up Alt_L
-fi
+	;;
+esac
 
 # a window destroyed in the middle of a drag
 start_target D 700 150 300 250

@@ -200,7 +200,11 @@ int main(int argc, char **argv)
 				XResizeWindow(dpy, sub, sw > 1 ? sw : 1, sh > 1 ? sh : 1);
 			}
 		}
-		if (mapped) {
+		// NOTE: a manager may map the window in a frame that it has still to
+		// place and map (kwin), where it stands for a moment at the screen's
+		// corner; what is told is where the user can see it
+		XWindowAttributes wa;
+		if (mapped && XGetWindowAttributes(dpy, win, &wa) && wa.map_state == IsViewable) {
 			int r[4], s[4];
 			abs_rect(win, r);
 			abs_rect(sub, s);
