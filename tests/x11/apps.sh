@@ -167,8 +167,14 @@ app_gestures()
 		echo "# $name: no title bar or header bar to drag"
 		return
 	fi
-	drag "$name" 1 $x $y 45 -30 "$(shifted "$(rect "$name")" 45 -30 45 -30)" \
+	local after
+	after=$(shifted "$(rect "$name")" 45 -30 45 -30)
+	drag "$name" 1 $x $y 45 -30 "$after" \
 		"$name: a drag begun on its title bar or header bar moves it by the pointer's travel"
+	# a program that moves itself when its bar is dragged asks the manager to,
+	# and the manager's move ends with the button
+	sleep 0.5
+	check "$name: and there it stays" "$after" "$(rect "$name")"
 }
 
 # ---- the tests ----
