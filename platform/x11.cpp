@@ -126,6 +126,10 @@ static int x11_catch_signals()
 	sigaction(SIGINT, &sa, NULL);
 	sigaction(SIGTERM, &sa, NULL);
 	sigaction(SIGHUP, &sa, NULL);
+	// a write to a server that has just gone must fail with EPIPE, so that
+	// Xlib takes it as a lost connection, rather than end the process silently
+	sa.sa_handler = SIG_IGN;
+	sigaction(SIGPIPE, &sa, NULL);
 	return 0;
 }
 
@@ -211,6 +215,13 @@ static void x11_open()
 		fprintf(stderr, "vantrel: cannot open display %s\n", *name ? name : "(DISPLAY is not set)");
 		exit(1);
 	}
+	// NOTE: in a Wayland session this display is XWayland's, which holds only
+	// the windows of X11 programs; the others are out of reach, and the user
+	// would not know why they do not move.
+	const char *session = getenv("XDG_SESSION_TYPE");
+	const char *wayland = getenv("WAYLAND_DISPLAY");
+	if ((session && !strcmp(session, "wayland")) || (wayland && *wayland))
+		fprintf(stderr, "vantrel: a Wayland session: only X11 programs' windows (through XWayland) can be moved\n");
 	x11_root = DefaultRootWindow(x11_display);
 	x11_wm_state = XInternAtom(x11_display, "WM_STATE", False);
 	x11_frame_extents = XInternAtom(x11_display, "_GTK_FRAME_EXTENTS", False);

@@ -12,28 +12,48 @@ started_pids=
 passed=0
 failed=0
 
-# start_xvfb [ARGS...]: starts Xvfb, with one screen of $XVFB_SCREEN (1280x1024
-# unless set) and ARGS (more screens, say), on the first free display from :90
-# and waits until it answers. Sets DISPLAY and xvfb_pid; returns 1 when no
-# display could be started.
+# own_home [DIR]: a home of the tests' own under DIR (the current directory
+# unless given): HOME, the XDG directories in it and a private runtime
+# directory, so that no manager or program reads or writes the user's; and no
+# session of the user's (its bus, its X authority, its Wayland compositor, its
+# desktop) that a program could find and join.
+own_home()
+{
+	local dir=${1:-$PWD}
+	export HOME=$dir/home
+	export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share \
+		XDG_CACHE_HOME=$HOME/.cache XDG_STATE_HOME=$HOME/.local/state XDG_RUNTIME_DIR=$dir/runtime
+	mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_STATE_HOME" "$XDG_RUNTIME_DIR"
+	chmod 0700 "$XDG_RUNTIME_DIR"
+	unset DBUS_SESSION_BUS_ADDRESS XAUTHORITY SESSION_MANAGER WAYLAND_DISPLAY XDG_SESSION_TYPE \
+		XDG_CURRENT_DESKTOP DESKTOP_SESSION
+}
+
+# start_xvfb [ARGS...]: gives the current directory a home of its own
+# (own_home), then starts Xvfb with one screen of $XVFB_SCREEN (1280x1024
+# unless set) and ARGS (more screens, say) on a display number that the server
+# itself finds free, and waits until it answers. Sets DISPLAY and xvfb_pid;
+# returns 1 when no display could be started.
 start_xvfb()
 {
-	local n i
-	for n in $(seq 90 160); do
-		[ -e /tmp/.X$n-lock ] || [ -e /tmp/.X11-unix/X$n ] && continue
-		Xvfb :$n -screen 0 "${XVFB_SCREEN:-1280x1024x24}" "$@" -nolisten tcp >/dev/null 2>&1 &
-		xvfb_pid=$!
-		for i in $(seq 200); do
-			if xdpyinfo -display :$n >/dev/null 2>&1; then
-				export DISPLAY=:$n
-				return 0
-			fi
-			kill -0 $xvfb_pid 2>/dev/null || break
-			sleep 0.05
-		done
-		kill $xvfb_pid 2>/dev/null
-		wait $xvfb_pid 2>/dev/null
-	done
+	local fifo=$PWD/xvfb-display n=
+	own_home
+	# NOTE: the server writes its number when it is ready for clients; it
+	# binds the display's socket itself, so two servers started at the same
+	# moment never take the same number, as probing for a free one could.
+	rm -f "$fifo"
+	mkfifo "$fifo" || return 1
+	Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1280x1024x24}" "$@" -nolisten tcp \
+		3> "$fifo" > xvfb.log 2>&1 &
+	xvfb_pid=$!
+	read -r -t 30 n < "$fifo"
+	rm -f "$fifo"
+	if [ -n "$n" ] && xdpyinfo -display ":$n" >/dev/null 2>&1; then
+		export DISPLAY=:$n
+		return 0
+	fi
+	kill $xvfb_pid 2>/dev/null
+	wait $xvfb_pid 2>/dev/null
 	xvfb_pid=
 	return 1
 }
@@ -79,6 +99,20 @@ start_wm()
 	esac > "wm-$1.log" 2>&1 &
 	track $!
 	wait_until 10 "$2" -managed
+}
+
+# hold_display refuse|stall|relay [N]: a display number of our own, with no
+# server behind it (display.py tells what each kind does), in $held_display;
+# the process that holds it, in $held_pid, ends with the script.
+hold_display()
+{
+	local out=$PWD/held-display
+	rm -f "$out"
+	python3 "$e2e_lib/display.py" "$@" > "$out" &
+	held_pid=$!
+	track $held_pid
+	wait_until 5 test -s "$out" || return 1
+	held_display=$(cat "$out")
 }
 
 # track PID: a process of ours, for stop_started to end

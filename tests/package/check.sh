@@ -14,6 +14,7 @@ build=$(cd "$2" && pwd)
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+own_home "$work"
 cd "$dist" || exit 1
 
 deb=vantrel_${version}_amd64.deb

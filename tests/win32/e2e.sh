@@ -12,13 +12,13 @@ exe=$build/vantrel.exe
 target=$build/tests/win32/target.exe
 drive=$build/tests/win32/drive.exe
 work=$build/e2e
-export WINEPREFIX=$build/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEPREFIX=$work/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 started=$(date +%s)
 
 swapped=
 cleanup()
 {
-	[ -n "$swapped" ] && wine "$drive" swap 0  # the prefix outlives this run
+	[ -n "$swapped" ] && wine "$drive" swap 0
 	wineserver -k 2>/dev/null
 	wineserver -w 2>/dev/null
 	stop_xvfb
@@ -59,13 +59,11 @@ stop_vantrel()
 
 # ---- set-up ----
 
-start_xvfb || { echo "cannot start Xvfb"; exit 1; }
 rm -rf "$work"
 mkdir -p "$work"
 cd "$work" || exit 1
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-	wine wineboot --init >/dev/null 2>&1
-fi
+start_xvfb || { echo "cannot start Xvfb"; exit 1; }
+wine wineboot --init >/dev/null 2>&1
 # NOTE: with no window manager, unmanaged windows have X geometry equal to
 # their window rectangle and a title bar that Wine itself hit-tests.
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1

@@ -59,12 +59,15 @@ stop_vantrel()
 rm -rf "$work"
 mkdir -p "$work"
 cd "$work" || exit 1
+own_home
 
 # ---- the tests: before any display ----
 
-status=0; DISPLAY=:9998 "$vantrel" > nodisplay.out 2> nodisplay.err || status=$?
+hold_display refuse || { echo "no display number to hold"; exit 1; }
+status=0; DISPLAY=:$held_display "$vantrel" > nodisplay.out 2> nodisplay.err || status=$?
 check "no display: status 1" 1 $status
-check "no display: one line naming it" "vantrel: cannot open display :9998" "$(cat nodisplay.err)"
+check "no display: one line naming it" "vantrel: cannot open display :$held_display" "$(cat nodisplay.err)"
+kill $held_pid
 status=0; env -u DISPLAY "$vantrel" -h > h.out || status=$?
 check "-h needs no display" "0 5" "$status $(wc -l < h.out)"
 
@@ -99,26 +102,15 @@ for sig in TERM INT HUP; do
 	done
 done
 check "a signal a few ms after the start ends vantrel with status 0 and no output, 48 starts" "" "$bad"
-stalled=/tmp/.X11-unix/X9997
-if [ ! -e $stalled ]; then
-	python3 -c 'import socket, sys, time
-s = socket.socket(socket.AF_UNIX)
-s.bind(sys.argv[1])
-s.listen(4)
-time.sleep(30)' $stalled &
-	stall_pid=$!
-	track $stall_pid
-	wait_until 5 test -S $stalled
-	for sig in TERM INT HUP; do
-		DISPLAY=:9997 "$vantrel" > sig.out 2>&1 &
-		vantrel_pid=$!
-		wait_until 5 connected $vantrel_pid
-		stop_vantrel $sig 0 "SIG$sig while the display is still opening ends vantrel with status 0"
-		check "SIG$sig while the display is opening prints nothing" "" "$(cat sig.out)"
-	done
-	kill $stall_pid
-	rm -f $stalled
-fi
+hold_display stall || { echo "no display number to hold"; exit 1; }
+for sig in TERM INT HUP; do
+	DISPLAY=:$held_display "$vantrel" > sig.out 2>&1 &
+	vantrel_pid=$!
+	wait_until 5 connected $vantrel_pid
+	stop_vantrel $sig 0 "SIG$sig while the display is still opening ends vantrel with status 0"
+	check "SIG$sig while the display is opening prints nothing" "" "$(cat sig.out)"
+done
+kill $held_pid
 
 start_target A 100 100 400 300
 without=$(delivered A)
@@ -360,6 +352,38 @@ move_by A -20 10 "-p 20 runs the loop and moves windows"
 stop_vantrel INT 0 "SIGINT ends vantrel with status 0"
 start_vantrel -p 60000
 stop_vantrel HUP 0 "SIGHUP ends vantrel with status 0, cutting a sleep of a minute short"
+
+# In a Wayland session (either variable says so) one line at the start tells
+# what vantrel can reach, and it goes on; in an X11 session it says nothing.
+wayland_line="vantrel: a Wayland session: only X11 programs' windows (through XWayland) can be moved"
+for session in "XDG_SESSION_TYPE=wayland|$wayland_line" "WAYLAND_DISPLAY=wayland-0|$wayland_line" \
+	"XDG_SESSION_TYPE=x11|" "WAYLAND_DISPLAY=|"; do
+	env "${session%%|*}" LD_PRELOAD=${VANTREL_PRELOAD:-} "$vantrel" > vantrel.out 2> vantrel.err &
+	vantrel_pid=$!
+	track $vantrel_pid
+	wait_until 10 connected $vantrel_pid || fail "${session%%|*}: vantrel did not connect"
+	move_by A 10 -10 "${session%%|*}: vantrel moves windows"
+	check "${session%%|*}: what vantrel prints" "${session#*|}" "$(cat vantrel.out vantrel.err)"
+	stop_vantrel TERM 0 "${session%%|*}: SIGTERM ends vantrel with status 0"
+done
+
+# The server's end stops reading just before vantrel writes its next request,
+# with nothing for vantrel to read first: the write itself fails, and vantrel
+# ends as for any lost display.
+hold_display relay "${DISPLAY#:}" || { echo "no display number to hold"; exit 1; }
+DISPLAY=:$held_display start_vantrel
+sleep 0.3
+kill -USR1 $held_pid
+if wait_until 5 vantrel_gone; then
+	status=0; wait $vantrel_pid || status=$?
+	check "a display lost in the middle of a write: status 1" 1 $status
+	check "a display lost in the middle of a write: one line" \
+		"vantrel: lost the connection to display :$held_display" "$(cat vantrel.err)"
+else
+	fail "vantrel did not end when the display stopped reading"
+	kill -KILL $vantrel_pid
+fi
+kill $held_pid
 
 # the server goes away under a running vantrel
 start_vantrel
