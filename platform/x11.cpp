@@ -71,6 +71,7 @@ static long x11_first_configured;             // the frame's count of ConfigureN
 static int x11_requests;                      // placements of this gesture so far
 static int x11_quirk_x, x11_quirk_y;
 static Atom x11_frame_extents;
+static Atom x11_net_frame_extents;
 
 // what this step has learnt; cleared by every pointer read
 static int x11_pointer_valid;
@@ -225,6 +226,7 @@ static void x11_open()
 	x11_root = DefaultRootWindow(x11_display);
 	x11_wm_state = XInternAtom(x11_display, "WM_STATE", False);
 	x11_frame_extents = XInternAtom(x11_display, "_GTK_FRAME_EXTENTS", False);
+	x11_net_frame_extents = XInternAtom(x11_display, "_NET_FRAME_EXTENTS", False);
 	x11_select_raw_keys();
 	// NOTE: a server with XKB tells of a new keymap to clients that use XKB
 	// (as Xlib does once it has read the keymap) with XkbMapNotify, not
@@ -272,6 +274,26 @@ static int x11_offset(int gravity_side, int before, int after)
 	}
 }
 
+// Reads extents (left, right, top, bottom) from w's property of that name;
+// returns 0, and leaves them 0, when it has none.
+static int x11_read_extents(Window w, Atom property, long extents[4])
+{
+	memset(extents, 0, 4 * sizeof extents[0]);
+	Atom type;
+	int format, found = 0;
+	unsigned long n, after;
+	unsigned char *data = NULL;
+	if (XGetWindowProperty(x11_display, w, property, 0, 4, False, XA_CARDINAL, &type, &format,
+	                       &n, &after, &data) == Success && type == XA_CARDINAL &&
+	    format == 32 && n == 4) {
+		memcpy(extents, data, 4 * sizeof extents[0]);
+		found = 1;
+	}
+	if (data)
+		XFree(data);
+	return found;
+}
+
 // Reads what w asks of its size and the extents of the shadow that it draws
 // itself (a client-side decorated window); none when it says nothing.
 static void x11_read_placed(Window w)
@@ -281,17 +303,7 @@ static void x11_read_placed(Window w)
 	x11_placed_stale = 0;
 	if (!XGetWMNormalHints(x11_display, w, &x11_placed_hints, &supplied))
 		x11_placed_hints.flags = 0;
-	memset(x11_placed_extents, 0, sizeof x11_placed_extents);
-	Atom type;
-	int format;
-	unsigned long n, after;
-	unsigned char *data = NULL;
-	if (XGetWindowProperty(x11_display, w, x11_frame_extents, 0, 4, False, XA_CARDINAL, &type,
-	                       &format, &n, &after, &data) == Success && type == XA_CARDINAL &&
-	    format == 32 && n == 4)
-		memcpy(x11_placed_extents, data, sizeof x11_placed_extents);
-	if (data)
-		XFree(data);
+	x11_read_extents(w, x11_frame_extents, x11_placed_extents);
 }
 
 // The size nearest to size, within min and max, that is base plus a whole
@@ -454,6 +466,24 @@ BOOL GetWindowRect(HWND win, RECT *rect)
 	int right = (int)fw - left - (int)(width + 2 * border);
 	int bottom = (int)fh - top - (int)(height + 2 * border);
 
+	// NOTE: a manager may make its frame window larger than the frame it
+	// draws, by borders it keeps invisible for a resize to grab (mutter),
+	// and tell the visible frame in _NET_FRAME_EXTENTS; the reference point
+	// of a configure request is then on that frame. A frame window no larger
+	// than those extents is the frame, and so is one with an X border, which
+	// managers count in or leave out of them as they please.
+	int vx = fx, vy = fy, vleft = left, vtop = top, vright = right, vbottom = bottom;
+	long ne[4];
+	if (frame != w && fborder == 0 && x11_read_extents(w, x11_net_frame_extents, ne) && ne[0] <= left &&
+	    ne[1] <= right && ne[2] <= top && ne[3] <= bottom) {
+		vleft = (int)ne[0];
+		vright = (int)ne[1];
+		vtop = (int)ne[2];
+		vbottom = (int)ne[3];
+		vx = cx - vleft;
+		vy = cy - vtop;
+	}
+
 	x11_read_placed(w);
 	int gravity = NorthWestGravity;
 	if (x11_placed_hints.flags & PWinGravity)
@@ -475,8 +505,8 @@ BOOL GetWindowRect(HWND win, RECT *rect)
 	// NOTE: a window that draws its own frame draws its shadow inside its X
 	// window too; the user sees, and grabs, the frame within.
 	const long *e = x11_placed_extents;
-	rect->left = fx + x11_offset(hside, left, right) + (int)e[0];
-	rect->top = fy + x11_offset(vside, top, bottom) + (int)e[2];
+	rect->left = vx + x11_offset(hside, vleft, vright) + (int)e[0];
+	rect->top = vy + x11_offset(vside, vtop, vbottom) + (int)e[2];
 	rect->right = rect->left + (int)width - (int)(e[0] + e[1]);
 	rect->bottom = rect->top + (int)height - (int)(e[2] + e[3]);
 	x11_placed_last = *rect;

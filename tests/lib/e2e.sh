@@ -75,8 +75,13 @@ stop_xvfb()
 # nothing. Configurations that must name other files are written here.
 start_wm()
 {
-	local conf=$e2e_lib/../x11/wm
+	local conf=$e2e_lib/../x11/wm limit=10
 	[ "$1" == none ] && return 0
+	case $1 in
+	mutter|kwin_x11|muffin|marco|xfwm4)
+		desktop_settings "$1" || return 1
+		limit=30 ;;  # these load much more before they manage the screen
+	esac
 	case $1 in
 	openbox) openbox --config-file "$conf/openbox-rc.xml" ;;
 	twm) twm -f "$conf/twmrc" ;;
@@ -95,10 +100,62 @@ start_wm()
 		sed "s|^    Mouse = .*|    Mouse = \"$PWD/pekwm-mouse\"|; s|PlaceNew = \"True\"|PlaceNew = \"False\"|" \
 			/etc/pekwm/config_system > pekwm-config
 		pekwm --config "$PWD/pekwm-config" ;;
+	mutter) mutter --x11 --replace --sm-disable ;;
+	kwin_x11) kwin_x11 --replace ;;
+	muffin) muffin --x11 --replace --sm-disable ;;
+	marco) marco --replace --sm-disable ;;
+	xfwm4) xfwm4 --replace --compositor=on ;;
 	*) echo "start_wm: no such manager: $1"; return 1 ;;
 	esac > "wm-$1.log" 2>&1 &
 	track $!
-	wait_until 10 "$2" -managed
+	wait_until $limit "$2" -managed
+}
+
+# desktop_settings NAME: the settings of a desktop's manager that move its
+# own modifier drag from Alt to Super, in the private $XDG_CONFIG_HOME, read
+# through a D-Bus session bus of the test's own (private_bus). The GNOME
+# family reads GSettings, here from a key file; kwin its kwinrc; xfwm4 asks
+# xfconfd, which the bus starts on demand and which reads its channel's file.
+desktop_settings()
+{
+	local real
+	real=$(getent passwd "$(id -u)" | cut -d: -f6)
+	if [ -z "${XDG_CONFIG_HOME:-}" ] || [ "$HOME" == "$real" ]; then
+		echo "start_wm: $1 needs a HOME and XDG_CONFIG_HOME of the test's own"
+		return 1
+	fi
+	local keyfile=$XDG_CONFIG_HOME/glib-2.0/settings/keyfile
+	local channels=$XDG_CONFIG_HOME/xfce4/xfconf/xfce-perchannel-xml
+	mkdir -p "${keyfile%/*}" "$channels" || return 1
+	export GSETTINGS_BACKEND=keyfile
+	case $1 in
+	mutter) printf '%s\n' "[org/gnome/desktop/wm/preferences]" "mouse-button-modifier='<Super>'" > "$keyfile" ;;
+	muffin) printf '%s\n' "[org/cinnamon/desktop/wm/preferences]" "mouse-button-modifier='<Super>'" > "$keyfile" ;;
+	marco) printf '%s\n' "[org/mate/marco/general]" "mouse-button-modifier='<Super>'" > "$keyfile" ;;
+	kwin_x11) printf '%s\n' "[MouseBindings]" "CommandAllKey=Meta" > "$XDG_CONFIG_HOME/kwinrc" ;;
+	xfwm4)
+		cat > "$channels/xfwm4.xml" <<-EOF
+			<?xml version="1.0" encoding="UTF-8"?>
+			<channel name="xfwm4" version="1.0">
+			  <property name="general" type="empty">
+			    <property name="easy_click" type="string" value="Super"/>
+			    <property name="use_compositing" type="bool" value="true"/>
+			  </property>
+			</channel>
+		EOF
+		;;
+	esac
+	private_bus
+}
+
+# private_bus: starts a D-Bus session bus for the test and exports its address
+# to what starts after; stop_started ends it, and with it what it started
+private_bus()
+{
+	local out
+	out=$(dbus-daemon --session --fork --print-address=1 --print-pid=1) || return 1
+	export DBUS_SESSION_BUS_ADDRESS=${out%%$'\n'*}
+	track "${out##*$'\n'}"
 }
 
 # hold_display refuse|stall|relay [N]: a display number of our own, with no

@@ -22,14 +22,6 @@ rm -rf "$work"
 mkdir -p "$work"
 cd "$work" || exit 1
 
-# a home and XDG directories of the test's own, for every program it starts
-if ! declare -F own_home >/dev/null; then
-	export HOME=$PWD/home XDG_CONFIG_HOME=$PWD/home/.config XDG_DATA_HOME=$PWD/home/.local/share \
-		XDG_CACHE_HOME=$PWD/home/.cache XDG_STATE_HOME=$PWD/home/.local/state XDG_RUNTIME_DIR=$PWD/runtime
-	mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_STATE_HOME"
-	mkdir -m 0700 -p "$XDG_RUNTIME_DIR"
-	unset DBUS_SESSION_BUS_ADDRESS
-fi
 # no accessibility bus, no GL: nothing a program may wait for in Xvfb
 export NO_AT_BRIDGE=1 GSK_RENDERER=cairo LIBGL_ALWAYS_SOFTWARE=1 QT_QPA_PLATFORM=xcb \
 	GDK_BACKEND=x11 MOZ_CRASHREPORTER_DISABLE=1 MOZ_ENABLE_WAYLAND=0

@@ -1,7 +1,8 @@
 #!/bin/bash
 # End-to-end tests of the native vantrel on X11, in an Xvfb of their own,
 # with no window manager or under openbox, and xdotool as the user's hands.
-#   e2e.sh VANTREL X11_TARGET none|openbox|twm|icewm|fluxbox|jwm|fvwm|evilwm|pekwm
+#   e2e.sh VANTREL X11_TARGET none|openbox|twm|icewm|fluxbox|jwm|fvwm|evilwm|pekwm|
+#          mutter|kwin_x11|muffin|marco|xfwm4
 # Start reading at "the tests" below.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -127,6 +128,10 @@ if [ "$wm" != none ] && [ "$wm" != evilwm ]; then
 	read -r l t r b <<< "$(rect A)"
 	drag A 1 $((l + 50)) $((t - 8)) -25 15 "$((l - 25)) $((t + 15)) $((r - 25)) $((b + 15))" \
 		"a drag from the frame's title bar moves the client"
+fi
+# NOTE: xfwm4 moves a window whose title bar is dragged with the right
+# button, whatever the modifiers, and no setting of its own turns that off
+if [ "$wm" != none ] && [ "$wm" != evilwm ] && [ "$wm" != xfwm4 ]; then
 	# (not where the last drag ended: the pointer must move for a release to count)
 	read -r l t r b <<< "$(rect A)"
 	drag A 3 $((l + 70)) $((t - 8)) -20 -10 "$((l - 20)) $((t - 10)) $r $b" \
