@@ -3,7 +3,8 @@
 # GTK4 program that draws its own header bar, Firefox ESR, Chromium and a Qt5
 # program, each started once, in an Xvfb of its own, with no window manager
 # or under one.
-#   apps.sh VANTREL X11_TARGET none|openbox|...
+#   apps.sh VANTREL X11_TARGET none|openbox|... [PROGRAM...]
+# PROGRAMs (xterm gtk4 firefox chromium qt5) choose some; all by default.
 # A program whose package is missing is skipped with a "skip" line.
 # Start reading at "the tests" below.
 set -u
@@ -13,6 +14,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 vantrel=$1
 target=$2
 wm=$3
+shift 3
+chosen=" $* "
 export X11_KEYS=$(dirname "$target")/x11-keys
 work=$(dirname "$vantrel")/e2e-apps-$wm
 started=$(date +%s)
@@ -148,6 +151,10 @@ app_gestures()
 	drag "$name" 3 $((r - (r - l) / 4)) $((b - (b - t) / 4)) -$dx -$dy "$l $t $((r - dx)) $((b - dy))" \
 		"$name: a right drag near the bottom-right corner by (-$dx, -$dy) keeps the top-left"
 
+	# a right press in most programs opens a menu, which would take the next press
+	key down Escape
+	key up Escape
+	sleep 0.3
 	read -r fl fr ft fb <<< "$(extents "$id" _NET_FRAME_EXTENTS)"
 	read -r gl gr gt gb <<< "$(extents "$id" _GTK_FRAME_EXTENTS)"
 	read -r l t r b <<< "$(rect "$name")"
@@ -211,6 +218,7 @@ apps=(
 )
 for app in "${apps[@]}"; do
 	IFS='|' read -r name package instance command <<< "$app"
+	[ "$chosen" == "  " ] || [[ "$chosen" == *" $name "* ]] || continue
 	if ! command -v "${command%% *}" >/dev/null; then
 		echo "skip - $name: ${command%% *} not found (package $package)"
 		continue
