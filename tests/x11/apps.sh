@@ -1,10 +1,10 @@
 #!/bin/bash
 # End-to-end tests of the native vantrel on X11 with real programs: xterm, a
-# GTK4 program that draws its own header bar, Firefox ESR, Chromium and a Qt5
+# GTK4 and a GTK3 program that draw their own header bars, Firefox ESR, Chromium and a Qt5
 # program, each started once, in an Xvfb of its own, with no window manager
 # or under one.
 #   apps.sh VANTREL X11_TARGET none|openbox|... [PROGRAM...]
-# PROGRAMs (xterm gtk4 firefox chromium qt5) choose some; all by default.
+# PROGRAMs (xterm gtk4 gtk3 firefox chromium qt5) choose some; all by default.
 # A program whose package is missing is skipped with a "skip" line.
 # Start reading at "the tests" below.
 set -u
@@ -167,8 +167,8 @@ app_gestures()
 		return
 	fi
 	local after
-	after=$(shifted "$(rect "$name")" 45 -30 45 -30)
-	drag "$name" 1 $x $y 45 -30 "$after" \
+	after=$(shifted "$(rect "$name")" 45 30 45 30)
+	drag "$name" 1 $x $y 45 30 "$after" \
 		"$name: a drag begun on its title bar or header bar moves it by the pointer's travel"
 	# a program that moves itself when its bar is dragged asks the manager to,
 	# and the manager's move ends with the button
@@ -188,7 +188,7 @@ echo "# $wm: display $DISPLAY ready after $(($(date +%s) - started)) s"
 
 # where each program's own header bar is, down from the top of what it draws,
 # for those that draw one
-declare -A header_bar=([gtk4]=20 [firefox]=12 [chromium]=12)
+declare -A header_bar=([gtk4]=20 [gtk3]=20 [firefox]=12 [chromium]=12)
 
 # a fresh Firefox profile that shows nothing on its first run
 mkdir -p firefox-profile
@@ -212,6 +212,7 @@ qt_app=/usr/lib/x86_64-linux-gnu/qt5/examples/widgets/mainwindows/application/ap
 apps=(
 	"xterm|xterm|^xterm$|xterm -geometry 80x24"
 	"gtk4|gtk-4-examples|^gtk4-demo$|gtk4-demo"
+	"gtk3|gtk-3-examples|^gtk3-demo$|gtk3-demo"
 	"firefox|firefox-esr|^Navigator$|firefox-esr -no-remote -profile $PWD/firefox-profile about:blank"
 	"chromium|chromium|^chromium|chromium --user-data-dir=$PWD/chromium --no-first-run --no-default-browser-check --no-sandbox --password-store=basic --disable-gpu about:blank"
 	"qt5|qtbase5-examples|^application$|$qt_app"
