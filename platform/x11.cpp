@@ -81,6 +81,7 @@ static int x11_quirk_x, x11_quirk_y;
 static int x11_gesture_live;            // its button is held, and it has placed x11_placed
 static int x11_sent[4];                 // that last request: x, y, width, height
 static int x11_expect_x, x11_expect_y;  // where it puts the frame
+static int x11_frame_extra_w, x11_frame_extra_h;  // the frame's size less the client's
 static long x11_watch_until;            // in ms of CLOCK_MONOTONIC; 0: no watch
 static int x11_reasserted;
 static Atom x11_frame_extents;
@@ -386,9 +387,11 @@ static void x11_watch_gesture(unsigned mask)
 		x11_watch_until = 0;
 		return;
 	}
-	int fx, fy;
+	int fx, fy, fw, fh;
 	Window frame = x11_placed_frame ? x11_placed_frame : x11_placed;
-	if (x11_tree_position(frame, &fx, &fy) < 0 || (fx == x11_expect_x && fy == x11_expect_y))
+	if (x11_tree_geometry(frame, &fx, &fy, &fw, &fh) < 0 ||
+	    (fx == x11_expect_x && fy == x11_expect_y && fw == x11_sent[2] + x11_frame_extra_w &&
+	     fh == x11_sent[3] + x11_frame_extra_h))
 		return;
 	XMoveResizeWindow(x11_display, x11_placed, x11_sent[0], x11_sent[1],
 	                  (unsigned)x11_sent[2], (unsigned)x11_sent[3]);
@@ -510,7 +513,10 @@ BOOL GetWindowRect(HWND win, RECT *rect)
 		fy = cy;
 		fw = width + 2 * border;
 		fh = height + 2 * border;
+		x11_frame_extra_w = x11_frame_extra_h = 0;
 	} else {
+		x11_frame_extra_w = (int)fw - (int)width;
+		x11_frame_extra_h = (int)fh - (int)height;
 		fw += 2 * fborder;
 		fh += 2 * fborder;
 	}
