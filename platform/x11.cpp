@@ -691,6 +691,14 @@ BOOL PeekMessageA(MSG *msg, HWND, uint32_t, uint32_t, uint32_t remove)
 		} else if (ev.type == GenericEvent && ev.xcookie.extension == x11_xi_opcode) {
 			x11_raw_key(&ev);
 		} else {
+			// a window gone or hidden ends the watch: its id may come back
+			// as another program's window
+			Window gone = ev.type == DestroyNotify ? ev.xdestroywindow.window
+			            : ev.type == UnmapNotify ? ev.xunmap.window : None;
+			if (gone && (gone == x11_placed || gone == x11_placed_frame)) {
+				x11_gesture_live = 0;
+				x11_watch_until = 0;
+			}
 			x11_tree_event(&ev);
 		}
 	}
