@@ -1,8 +1,9 @@
 #!/bin/bash
-# End-to-end tests of the native vantrel on X11 with real programs: xterm, a
-# GTK4 and a GTK3 program that draw their own header bars, Firefox ESR, Chromium and a Qt5
-# program, each started once, in an Xvfb of its own, with no window manager
-# or under one.
+# End-to-end tests of the native vantrel on X11 with real programs: xterm,
+# a GTK4 and a GTK3 program that draw their own header bars, Firefox ESR,
+# Chromium and a Qt5 program, each started once, in an Xvfb of its own, with
+# no window manager or under one. A drag begun on Chromium's tab strip or a
+# GTK header bar also starts the program's own move, through the manager.
 #   apps.sh VANTREL X11_TARGET none|openbox|... [PROGRAM...]
 # PROGRAMs (xterm gtk4 gtk3 firefox chromium qt5) choose some; all by default.
 # A program whose package is missing is skipped with a "skip" line.
@@ -224,7 +225,8 @@ for app in "${apps[@]}"; do
 		echo "skip - $name: ${command%% *} not found (package $package)"
 		continue
 	fi
-	# shellcheck disable=SC2086
+	# (the command's words split here on purpose; as root Chromium runs only
+	# without its sandbox)
 	if start_app "$name" "$instance" $command; then
 		app_gestures "$name"
 		kill $app_pid
