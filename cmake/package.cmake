@@ -1,6 +1,7 @@
-# Installation and packages, made with CPack: vantrel-VERSION-win64.zip from
-# a Windows build; a .deb and a .tar.gz from a Linux one. scripts/release
-# builds them all into dist/.
+# Installation and packages, made with CPack: vantrel-VERSION-win64.zip and
+# the installer vantrel-VERSION-win64-setup.exe (NSIS, from the template in
+# cmake/nsis/) from a Windows build; a .deb and a .tar.gz from a Linux one.
+# scripts/release builds them all into dist/.
 #
 # The components keep each package to what its users expect:
 #   program  the program (and, on Linux, the autostart entry), in every package
@@ -22,8 +23,9 @@ set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
 if(WIN32)
 	install(TARGETS vantrel RUNTIME DESTINATION . COMPONENT program)
 	install(FILES README.md LICENSE DESTINATION . COMPONENT program)
-	set(CPACK_GENERATOR ZIP)
+	set(CPACK_GENERATOR ZIP NSIS)
 	set(CPACK_SYSTEM_NAME win64)
+	set(CPACK_MODULE_PATH ${PROJECT_SOURCE_DIR}/cmake/nsis)
 else()
 	include(GNUInstallDirs)
 	set(VERSION ${PROJECT_VERSION})

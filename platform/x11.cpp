@@ -93,6 +93,7 @@ static POINT x11_pointer;
 static Window x11_pointer_child;
 static unsigned x11_pointer_mask;
 static unsigned x11_mask_used;  // which keys have read the mask already
+static int x11_step_looked_up;  // the window under the pointer was looked up
 
 static HWND x11_hwnd(Window w)
 {
@@ -270,6 +271,16 @@ static void x11_forget_step()
 {
 	x11_pointer_valid = 0;
 	x11_mask_used = 0;
+	x11_step_looked_up = 0;
+}
+
+// Whether a keycode of Alt_L is down, as the raw key events tell.
+static int x11_alt_held()
+{
+	for (int i = 0; i < x11_nalt_codes; i++)
+		if (x11_keys[x11_alt_codes[i] / 8] & (1 << (x11_alt_codes[i] % 8)))
+			return 1;
+	return 0;
 }
 
 // How far the point a configure request names lies from the frame's left
@@ -446,14 +457,12 @@ int16_t GetKeyState(int vk)
 	// while that modifier is held.
 	if (x11_alt_mask && !(mask & x11_alt_mask))
 		return 0;
+	if (x11_xi_opcode)
+		return x11_alt_held() ? (int16_t)0x8000 : 0;
 	char asked[32];
-	const char *keys = x11_keys;
-	if (!x11_xi_opcode) {
-		XQueryKeymap(x11_display, asked);
-		keys = asked;
-	}
+	XQueryKeymap(x11_display, asked);
 	for (int i = 0; i < x11_nalt_codes; i++)
-		if (keys[x11_alt_codes[i] / 8] & (1 << (x11_alt_codes[i] % 8)))
+		if (asked[x11_alt_codes[i] / 8] & (1 << (x11_alt_codes[i] % 8)))
 			return (int16_t)0x8000;
 	return 0;
 }
@@ -463,6 +472,7 @@ int16_t GetKeyState(int vk)
 HWND WindowFromPoint(POINT pt)
 {
 	x11_open();
+	x11_step_looked_up = 1;  // only a step with no gesture under way looks
 	Window child;
 	int x, y;
 	if (x11_pointer_valid && pt.x == x11_pointer.x && pt.y == x11_pointer.y)
@@ -715,13 +725,29 @@ intptr_t DispatchMessageA(const MSG *)
 	return 0;
 }
 
+// NOTE: after a step that found no gesture under way and left Alt up,
+// nothing can start before Alt goes down, and a raw key event tells of that
+// at once: so the sleep waits on the connection, however long, instead of
+// the interval, and costs no wake-up until some event comes (a key, a change
+// to the tree, a keymap). Without raw key events only polling sees Alt.
 void Sleep(uint32_t ms)
 {
 	x11_open();
 	struct timespec ts;
 	ts.tv_sec = ms / 1000;
 	ts.tv_nsec = (long)(ms % 1000) * 1000000L;
-	ppoll(NULL, 0, &ts, &x11_unblocked);  // ends early on a signal
+	if (!x11_xi_opcode || !x11_step_looked_up || x11_alt_held()) {
+		ppoll(NULL, 0, &ts, &x11_unblocked);  // ends early on a signal
+		return;
+	}
+	// events read in already, with a reply say, leave nothing on the socket
+	// to wake for; they are taken at once
+	struct timespec none = { 0, 0 };
+	struct pollfd fd;
+	fd.fd = ConnectionNumber(x11_display);
+	fd.events = POLLIN;
+	fd.revents = 0;
+	ppoll(&fd, 1, XEventsQueued(x11_display, QueuedAfterFlush) ? &none : NULL, &x11_unblocked);
 }
 
 }  // namespace vantrel

@@ -67,12 +67,15 @@ stop_xvfb()
 	fi
 }
 
-# start_wm NAME TARGET: starts that window manager on $DISPLAY with the
-# tests' configuration (tests/x11/wm/: none of them binds Alt with a mouse
-# button, and each is passed by absolute path, since openbox, for one, falls
-# back to its own with Alt bindings when the path is relative), and waits
-# until it manages the screen, as the x11-target TARGET tells; "none" starts
-# nothing. Configurations that must name other files are written here.
+# start_wm NAME TARGET: starts that window manager on $DISPLAY with its own
+# default configuration, as installed, less what would take the gestures
+# away from vantrel and hide its faults: its bindings of Alt with a mouse
+# button. (Its bindings of Alt with a key stay: they grab that key, never
+# Alt alone.) Each keeps its title bar, its raise on a click there and its own
+# drag of it. Waits until it manages the screen, as the x11-target TARGET
+# tells; "none" starts nothing. The files go in the working directory and
+# $HOME, and are passed by absolute path, since openbox, for one, falls back
+# to its system configuration when the path is relative.
 start_wm()
 {
 	local conf=$e2e_lib/../x11/wm limit=10
@@ -83,22 +86,35 @@ start_wm()
 		limit=30 ;;  # these load much more before they manage the screen
 	esac
 	case $1 in
-	openbox) openbox --config-file "$conf/openbox-rc.xml" ;;
-	twm) twm -f "$conf/twmrc" ;;
+	openbox)
+		sed '/<mousebind button="\([CSW]-\)*A-/,/<\/mousebind>/d' /etc/xdg/openbox/rc.xml > openbox-rc.xml
+		openbox --config-file "$PWD/openbox-rc.xml" ;;
+	twm)
+		# (its default places a new window by hand, with a rubber band)
+		{ sed '/^Button.*= *m *:/d' /etc/X11/twm/system.twmrc; echo RandomPlacement; } > twmrc
+		twm -f "$PWD/twmrc" ;;
 	icewm) icewm --config="$conf/icewm-preferences" ;;
 	jwm) jwm -f "$conf/jwmrc" ;;
-	fvwm) fvwm -f "$conf/fvwm-config" ;;
-	evilwm) evilwm --mask2 mod4 --snap 0 ;;
+	fvwm)
+		# its bindings on a window's parts are for any modifiers, Alt's too;
+		# they become bindings for none, and those of the same place and
+		# button that it has built in (ConfigFvwmDefaults) go
+		sed 's/^\(Mouse[ \t]\+[0-9][ \t]\+[^R \t]\+[ \t]\+\)A\([ \t].*\)$/\1A -\n\1N\2/' \
+			/usr/share/fvwm2/default-config/config > fvwm-config
+		fvwm -f "$PWD/fvwm-config" ;;
+	evilwm) evilwm --mask2 mod4 ;;
 	fluxbox)
-		echo "OnDesktop Mouse4 :NextWorkspace" > fluxbox-keys  # an empty file means the defaults
-		printf '%s\n' "session.keyFile: $PWD/fluxbox-keys" "session.screen0.toolbar.visible: false" \
-			"session.screen0.workspaces: 1" "session.screen0.slit.autoHide: true" \
-			"session.configVersion: 13" > fluxbox-init  # else it adds its default bindings
-		fluxbox -rc "$PWD/fluxbox-init" ;;
+		# NOTE: a first start, with no ~/.fluxbox, makes it and puts the
+		# system's keys there, which then hold whatever the -rc file says
+		mkdir -p "$HOME/.fluxbox"
+		sed '/Mod1 Mouse/d' /etc/X11/fluxbox/keys > "$HOME/.fluxbox/keys"
+		sed "s|^session.keyFile:.*|session.keyFile: $HOME/.fluxbox/keys|" /etc/X11/fluxbox/init \
+			> "$HOME/.fluxbox/init"
+		fluxbox -rc "$HOME/.fluxbox/init" ;;
 	pekwm)
-		: > pekwm-mouse
-		sed "s|^    Mouse = .*|    Mouse = \"$PWD/pekwm-mouse\"|; s|PlaceNew = \"True\"|PlaceNew = \"False\"|" \
-			/etc/pekwm/config_system > pekwm-config
+		sed '/"[^"]*Mod1[^"]*"/d' /etc/pekwm/mouse_system > pekwm-mouse-system
+		sed "s|\$_PEKWM_ETC_PATH/mouse_system|$PWD/pekwm-mouse-system|" /etc/pekwm/mouse > pekwm-mouse
+		sed "s|^    Mouse = .*|    Mouse = \"$PWD/pekwm-mouse\"|" /etc/pekwm/config_system > pekwm-config
 		pekwm --config "$PWD/pekwm-config" ;;
 	mutter) mutter --x11 --replace --sm-disable ;;
 	kwin_x11) kwin_x11 --replace ;;
@@ -179,11 +195,14 @@ track()
 }
 
 # Ends the processes that were tracked, then the X server; for trap ... EXIT.
+# NOTE: only those still children of this shell: the number of one that ended
+# long ago may be another program's by now (process numbers come round again
+# within minutes here), such as the X server of a test running beside this one.
 stop_started()
 {
 	local p
 	for p in $started_pids; do
-		kill "$p" 2>/dev/null
+		[ "$(ps -o ppid= -p "$p" 2>/dev/null | tr -d ' ')" == "$$" ] && kill "$p" 2>/dev/null
 	done
 	stop_xvfb
 }

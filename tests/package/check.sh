@@ -20,12 +20,13 @@ cd "$dist" || exit 1
 deb=vantrel_${version}_amd64.deb
 zip=vantrel-$version-win64.zip
 tgz=vantrel-$version-Linux.tar.gz
+setup=vantrel-$version-win64-setup.exe
 usage=$(printf '%s\n' "usage: ./vantrel [options]" "options:" \
 	"-p <num>  set the polling interval (default 10)" \
 	"-h        print this usage information and exit" "")
 
-check "SHA256SUMS lists the three packages and they match" \
-	"$tgz: OK $zip: OK $deb: OK" "$(sha256sum -c SHA256SUMS 2>&1 | sort | tr '\n' ' ' | sed 's/ $//')"
+check "SHA256SUMS lists the four packages and they match" \
+	"$tgz: OK $setup: OK $zip: OK $deb: OK" "$(sha256sum -c SHA256SUMS 2>&1 | sort | tr '\n' ' ' | sed 's/ $//')"
 
 # ---- the Debian package ----
 check "the .deb holds the program, the manual page, the autostart entry and the Debian documents" \

@@ -5,6 +5,7 @@
 //     up VK        release it
 //     quit         post WM_QUIT to every thread of vantrel.exe
 //     running      fail unless vantrel.exe runs
+//     list         print "PID PATH" for each running vantrel.exe, one a line
 //     swap 0|1     the usual or swapped (left-handed) mouse buttons
 // Each action is followed by a pause of 50 ms, so that a poller sees every
 // level. Input goes in through SendInput, the platform's own injection, so
@@ -39,6 +40,31 @@ static int vantrel_threads(int post)
 	return found;
 }
 
+// Prints the process id and the full path of each vantrel.exe.
+static void list_vantrel()
+{
+	HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+	if (snap == INVALID_HANDLE_VALUE)
+		return;
+	PROCESSENTRY32 pe = {};
+	pe.dwSize = sizeof pe;
+	for (BOOL ok = Process32First(snap, &pe); ok; ok = Process32Next(snap, &pe)) {
+		if (_stricmp(pe.szExeFile, "vantrel.exe"))
+			continue;
+		char path[MAX_PATH] = "?";
+		DWORD size = sizeof path;
+		HANDLE p = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pe.th32ProcessID);
+		if (p) {
+			if (!QueryFullProcessImageNameA(p, 0, path, &size))
+				strcpy(path, "?");
+			CloseHandle(p);
+		}
+		printf("%lu %s\n", (unsigned long)pe.th32ProcessID, path);
+	}
+	CloseHandle(snap);
+	fflush(stdout);
+}
+
 static void key(int vk, int down)
 {
 	INPUT in = {};
@@ -68,6 +94,8 @@ int main(int argc, char **argv)
 			key(atoi(argv[++i]), !strcmp(a, "down"));
 		} else if (!strcmp(a, "swap") && i + 1 < argc) {
 			SwapMouseButton(atoi(argv[++i]));
+		} else if (!strcmp(a, "list")) {
+			list_vantrel();
 		} else if (!strcmp(a, "quit") || !strcmp(a, "running")) {
 			if (!vantrel_threads(!strcmp(a, "quit"))) {
 				fprintf(stderr, "drive: vantrel.exe is not running\n");

@@ -43,6 +43,20 @@ vantrel_gone()
 	gone $vantrel_pid
 }
 
+# in_loop PID: vantrel has opened its display and sleeps between steps, in
+# ppoll, which it calls nowhere else (Xlib waits on the server in poll); a
+# connection alone may still be in the middle of its opening
+case $(uname -m) in
+x86_64) ppoll=271 ;;
+aarch64) ppoll=73 ;;
+*) ppoll= ;;
+esac
+in_loop()
+{
+	[ -z "$ppoll" ] && { sleep 0.5; return 0; }
+	[ "$(cut -d' ' -f1 /proc/"$1"/syscall 2>/dev/null)" == "$ppoll" ]
+}
+
 # stop_vantrel SIGNAL STATUS WHAT: sends the signal and expects the status
 stop_vantrel()
 {
@@ -124,7 +138,11 @@ gestures A
 read -r l t r b <<< "$(rect A)"
 drag A 1 $((l + 10)) $((t + 10)) 25 -15 "$((l + 25)) $((t - 15)) $((r + 25)) $((b - 15))" \
 	"a drag from the client window itself moves it"
-if [ "$wm" != none ] && [ "$wm" != evilwm ]; then
+# NOTE: muffin starts its own move on a press on the title bar, Alt or not,
+# and while that move lasts it misplaces a client's configure requests: each
+# that keeps the size grows the window by the title bar's height (37 pixels
+# a request here), so the left drag there is left out under it
+if [ "$wm" != none ] && [ "$wm" != evilwm ] && [ "$wm" != muffin ]; then
 	read -r l t r b <<< "$(rect A)"
 	drag A 1 $((l + 50)) $((t - 8)) -25 15 "$((l - 25)) $((t + 15)) $((r - 25)) $((b + 15))" \
 		"a drag from the frame's title bar moves the client"
@@ -144,12 +162,16 @@ drag A 3 "$x" "$y" 20 -10 "$(shifted "$(rect A)" 20 -10 20 -10)" \
 	"with the buttons swapped, the other physical button moves"
 "$target" -swap-buttons 0
 
-# hold_drag NAME DX DY WHAT: a left-Alt drag from the inner window by (DX, DY),
-# checked, with the key and the button left held; sets x, y to where it began
-# and before to the rectangle from before it
+# hold_drag NAME DX DY WHAT [X Y]: a left-Alt drag from the inner window (or
+# from X, Y) by (DX, DY), checked, with the key and the button left held; sets
+# x, y to where it began and before to the rectangle from before it
 hold_drag()
 {
-	read -r x y <<< "$(inner_centre "$1")"
+	if [ $# -ge 6 ]; then
+		x=$5 y=$6
+	else
+		read -r x y <<< "$(inner_centre "$1")"
+	fi
 	before=$(rect "$1")
 	xdo mousemove "$x" "$y"
 	key down Alt_L
@@ -158,6 +180,16 @@ hold_drag()
 	xdo mousemove $((x + $2)) $((y + $3))
 	expect_rect "$1" "$(shifted "$before" "$2" "$3" "$2" "$3")" "$4"
 }
+
+# a drag held on the title bar: the window follows it before the button goes
+# up (a manager that took the press there might carry out no request till then)
+if [ "$wm" != none ] && [ "$wm" != evilwm ]; then
+	read -r l t r b <<< "$(rect A)"
+	hold_drag A -20 10 "a drag held on the title bar has moved the client before the button goes up" \
+		$((l + 60)) $((t - 8))
+	xdo mouseup 1
+	key up Alt_L
+fi
 
 # a window destroyed in the middle of a drag
 start_target D 700 150 300 250
@@ -206,8 +238,11 @@ if [ -n "${X11_ROUND_TRIPS:-}" ]; then
 	wait_until 10 connected $pid
 	read -r l t r b <<< "$(rect A)"
 	read -r x y <<< "$(inner_centre A)"
+	# (a key that starts nothing wakes a vantrel that waits, for a step there)
 	for at in "$x $y" "$((l + 10)) $((t + 10))" "$((l + 60)) $((t - 8))" "1200 1000"; do
 		xdo mousemove $at
+		key down Control_L
+		key up Control_L
 		sleep 0.2
 	done
 	xdo mousemove "$x" "$y"
@@ -222,6 +257,88 @@ if [ -n "${X11_ROUND_TRIPS:-}" ]; then
 		2 "$more"
 	start_vantrel
 fi
+
+# Wake-ups while nothing can start, counted as the context switches of
+# vantrel over 3 s: with no input, and with the pointer moving over a window
+# and no key held. With raw key events it waits on the connection then, and
+# wakes at most once a second; without them it polls, about 125 times a
+# second, each a sleep and a round trip.
+switches()
+{
+	awk '/ctxt_switches/ { n += $2 } END { print n }' /proc/"$1"/status
+}
+wiggle()
+{
+	local end=$(($(date +%s%N) + 3000000000)) i=0
+	while [ "$(date +%s%N)" -lt $end ]; do
+		i=$(((i + 1) % 40))
+		xdotool mousemove $((x - 20 + i)) "$y"
+	done
+}
+read -r x y <<< "$(inner_centre A)"
+xdo mousemove "$x" "$y"
+sleep 0.5
+for how in "sleep 3" wiggle; do
+	s0=$(switches $vantrel_pid)
+	$how
+	s1=$(switches $vantrel_pid)
+	n=$((s1 - s0))
+	if [ -n "${VANTREL_PRELOAD:-}" ]; then
+		[ $n -ge 300 ] && pass "without XInput2, vantrel polls: $n wake-ups in 3 s, $how" ||
+			fail "without XInput2, vantrel should poll: $n wake-ups in 3 s, $how"
+	else
+		[ $n -le 3 ] && pass "no polling while nothing can start: $n wake-ups in 3 s, $how" ||
+			fail "no polling while nothing can start: $n wake-ups in 3 s, $how"
+	fi
+done
+
+# Left Alt pressed while a button has been down a while (vantrel waiting):
+# the press alone starts the gesture, a move with the left button, a resize
+# from the top-left with the right.
+for button in 1 3; do
+	read -r l t r b <<< "$(rect A)"
+	read -r x y <<< "$(inner_centre A)"
+	want=$(shifted "$(rect A)" 20 10 20 10)
+	[ $button == 3 ] && x=$((l + 60)) y=$((t + 60)) want="$((l + 20)) $((t + 10)) $r $b"
+	xdo mousemove "$x" "$y"
+	xdo mousedown $button
+	sleep 0.3
+	key down Alt_L
+	xdo mousemove $((x + 10)) $((y + 5))
+	xdo mousemove $((x + 20)) $((y + 10))
+	wait_until 5 rect_is A "$want"
+	xdo mouseup $button
+	key up Alt_L
+	check "left Alt pressed with button $button already down drags from there" "$want" "$(rect A)"
+done
+
+# Left Alt or the left button let go and pressed again in the middle of a
+# move: with the pointer still in between, the move goes on; with the
+# pointer moved by 10 pixels, it ends there and the press starts a new one
+# from where the pointer is. Either way the window ends 30 pixels right.
+for case in "Alt_L 0" "Alt_L 10" "button 0" "button 10"; do
+	read -r what gap <<< "$case"
+	read -r x y <<< "$(inner_centre A)"
+	before=$(rect A)
+	xdo mousemove "$x" "$y"
+	key down Alt_L
+	xdo mousedown 1
+	sleep 0.1
+	xdo mousemove $((x + 20)) "$y"
+	wait_until 5 rect_is A "$(shifted "$before" 20 0 20 0)"
+	if [ $what == Alt_L ]; then key up Alt_L; else xdo mouseup 1; fi
+	[ $gap -gt 0 ] && xdo mousemove $((x + 20 + gap)) "$y"
+	sleep 0.2
+	if [ $what == Alt_L ]; then key down Alt_L; else xdo mousedown 1; fi
+	xdo mousemove $((x + 20 + gap + 5)) "$y"
+	xdo mousemove $((x + 30 + gap)) "$y"
+	wait_until 5 rect_is A "$(shifted "$before" 30 0 30 0)"
+	sleep 0.2
+	xdo mouseup 1
+	key up Alt_L
+	check "$what let go and pressed again, the pointer moved by $gap between: the window moves 30" \
+		"$(shifted "$before" 30 0 30 0)" "$(rect A)"
+done
 
 # Clients with an X border, and with a window gravity that makes a manager
 # read the position of a configure request otherwise: no jump when the drag
@@ -377,7 +494,7 @@ done
 # ends as for any lost display.
 hold_display relay "${DISPLAY#:}" || { echo "no display number to hold"; exit 1; }
 DISPLAY=:$held_display start_vantrel
-sleep 0.3
+wait_until 10 in_loop $vantrel_pid || fail "vantrel on the relayed display did not reach its loop"
 kill -USR1 $held_pid
 if wait_until 5 vantrel_gone; then
 	status=0; wait $vantrel_pid || status=$?
@@ -392,6 +509,7 @@ kill $held_pid
 
 # the server goes away under a running vantrel
 start_vantrel
+wait_until 10 in_loop $vantrel_pid || fail "vantrel did not reach its loop"
 display=$DISPLAY
 stop_xvfb
 if wait_until 5 vantrel_gone; then

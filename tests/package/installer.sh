@@ -1,0 +1,193 @@
+#!/bin/bash
+# Checks the Windows installer that scripts/release left in DIST under Wine,
+# as a deployment tool runs it: a silent install into a fresh prefix, what it
+# puts in place, vantrel running and moving a window, a second install over
+# the running one, and a silent uninstall that leaves nothing behind.
+#   installer.sh DIST WIN64_BUILD_DIR
+# WIN64_BUILD_DIR is a mingw-w64 build with the tests (target.exe, drive.exe),
+# and X11_KEYS names x11-keys from a native build.
+set -u
+export LC_ALL=C
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../lib/e2e.sh"
+dist=$(cd "$1" && pwd)
+build=$(cd "$2" && pwd)
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+setup=$dist/vantrel-$version-win64-setup.exe
+zip=$dist/vantrel-$version-win64.zip
+target=$build/tests/win32/target.exe
+drive=$build/tests/win32/drive.exe
+work=$(mktemp -d)
+
+# Wine and everything it starts keep to the temporary directory. Wine's menu
+# builder, which copies Start-menu entries into the Linux desktop's menus, is
+# kept from running.
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share \
+	XDG_CACHE_HOME=$work/home/.cache WINEPREFIX=$work/prefix WINEDEBUG=-all \
+	WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+mkdir -p "$HOME"
+cleanup()
+{
+	wineserver -k 2>/dev/null
+	wineserver -w 2>/dev/null
+	stop_xvfb
+	rm -rf "$work"
+}
+trap cleanup EXIT
+
+start_target()
+{
+	wine "$target" "$@" >/dev/null 2>&1 &
+	wait_until 30 test -s "$1.rect" || { echo "target $1 did not start"; exit 1; }
+}
+
+# reg_value KEY NAME: the value's data as reg query prints it; nothing when
+# the value is absent
+reg_value()
+{
+	wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | sed -n "s/^    $2    REG_[A-Z_]*    //p"
+}
+
+# running: "PID PATH" of each vantrel.exe
+running()
+{
+	wine "$drive" list 2>/dev/null | tr -d '\r'
+}
+
+# wait_for SECONDS COMMAND...: as wait_until, but bounded by the clock, for
+# commands that start a Wine program and so take a while each
+wait_for()
+{
+	local deadline=$(($(date +%s) + $1))
+	shift
+	until "$@"; do
+		[ "$(date +%s)" -ge $deadline ] && return 1
+		sleep 0.1
+	done
+}
+
+vantrel_up()
+{
+	[ -n "$(running)" ]
+}
+
+# user_files: the files and folders of the prefix's user profile, but for the
+# temporary folder, where the installer and the uninstaller unpack themselves
+# (NSIS leaves the uninstaller's copy there)
+user_files()
+{
+	(cd "$WINEPREFIX/drive_c/users" && find . -path "./${temp#*/users/}" -prune -o -print | sort)
+}
+
+# ---- set-up ----
+
+[ -f "$setup" ] || { echo "no installer: $setup"; exit 1; }
+start_xvfb || { echo "cannot start Xvfb"; exit 1; }
+cd "$work" || exit 1
+wine wineboot --init >/dev/null 2>&1
+wineserver -w
+# as in tests/win32/e2e.sh: unmanaged windows, whose X geometry is theirs
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+localappdata=$(wine cmd /c echo %LOCALAPPDATA% | tr -d '\r')
+appdata=$(wine cmd /c echo %APPDATA% | tr -d '\r')
+temp=$(winepath -u "$(wine cmd /c echo %TEMP% | tr -d '\r')" | tr -d '\r')
+temp=${temp%/}
+instdir_w="$localappdata\\Programs\\vantrel"
+exe_w="$instdir_w\\vantrel.exe"
+instdir=$(winepath -u "$instdir_w" | tr -d '\r')
+shortcut=$(winepath -u "$appdata\\Microsoft\\Windows\\Start Menu\\Programs\\vantrel.lnk" | tr -d '\r')
+uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\vantrel'
+run_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
+before_install=$(user_files)
+
+# ---- the installer itself ----
+
+check "the installer is a 64-bit program" "pei-x86-64" \
+	"$(x86_64-w64-mingw32-objdump -f "$setup" | sed -n 's/.*file format //p')"
+check "the installer asks for no administrator rights" "1" \
+	"$(grep -ac 'requestedExecutionLevel level="asInvoker"' "$setup")"
+strings=$(strings -el "$setup" | tr '\n' '|')
+for field in "ProductName|vantrel" "ProductVersion|$version" "FileDescription|vantrel $version setup"; do
+	case "$strings" in
+	*"|$field|"*) pass "the installer's version information has ${field%%|*}" ;;
+	*) fail "the installer's version information lacks $field" ;;
+	esac
+done
+
+# ---- a silent install into a fresh prefix ----
+
+status=0; wine "$setup" /S || status=$?
+check "a silent install exits 0" 0 $status
+check "it installs vantrel.exe, README.md, LICENSE and the uninstaller" \
+	"LICENSE README.md uninstall.exe vantrel.exe" "$(ls "$instdir" 2>&1 | tr '\n' ' ' | sed 's/ $//')"
+if unzip -p "$zip" vantrel.exe | cmp -s - "$instdir/vantrel.exe"; then
+	pass "the installed vantrel.exe is the zip's"
+else
+	fail "the installed vantrel.exe differs from the zip's"
+fi
+check "the Start-menu entry starts the installed vantrel.exe" "$exe_w" \
+	"$(strings -a "$shortcut" 2>/dev/null | grep -xF "$exe_w")"
+check "vantrel starts at sign-in" "\"$exe_w\"" "$(reg_value "$run_key" vantrel)"
+kib=$(($(cat "$instdir"/* | wc -c) / 1024))
+for value in "DisplayName|vantrel" "DisplayVersion|$version" "Publisher|The vantrel developers" \
+	"UninstallString|\"$instdir_w\\uninstall.exe\"" \
+	"QuietUninstallString|\"$instdir_w\\uninstall.exe\" /S" \
+	"InstallLocation|$instdir_w" "EstimatedSize|$(printf '0x%x' $kib)"; do
+	check "the list of installed programs has ${value%%|*}" "${value#*|}" \
+		"$(reg_value "$uninstall_key" "${value%%|*}")"
+done
+
+# ---- vantrel is running and moves a window ----
+
+wait_for 10 vantrel_up
+read -r first_pid first_path <<< "$(running)"
+check "after the install, one vantrel runs, the installed one" "1 $exe_w" \
+	"$(running | wc -l) $first_path"
+start_target A 100 100 400 300 focus
+move_by A 60 40 "the installed vantrel moves a window"
+
+# ---- a second install over the running one ----
+
+old_time=$(stat -c %Y "$instdir/vantrel.exe")
+sleep 1.1  # so that a new file has another time
+status=0; wine "$setup" /S || status=$?
+check "a second silent install exits 0" 0 $status
+check "the second install writes vantrel.exe anew" "yes" \
+	"$([ "$(stat -c %Y "$instdir/vantrel.exe")" != "$old_time" ] && echo yes)"
+read -r second_pid second_path <<< "$(running)"
+check "after the second install, one vantrel runs, the installed one" "1 $exe_w" \
+	"$(running | wc -l) $second_path"
+check "the second install ends the running vantrel and starts another" "yes" \
+	"$([ -n "$second_pid" ] && [ "$second_pid" != "$first_pid" ] && echo yes)"
+move_by A -30 20 "the vantrel of the second install moves a window"
+
+# ---- a silent uninstall, as the list of installed programs names it ----
+
+# as Task Manager records the sign-in start turned off
+approved_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\StartupApproved\Run'
+wine reg add "$approved_key" /v vantrel /t REG_BINARY /d 030000000000000000000000 /f >/dev/null 2>&1
+
+quiet=$(reg_value "$uninstall_key" QuietUninstallString)
+uninstaller=$(winepath -u "$(sed 's/^"\([^"]*\)".*/\1/' <<< "$quiet")" | tr -d '\r')
+status=0; wine "$uninstaller" ${quiet##*\" } || status=$?
+check "a silent uninstall exits 0" 0 $status
+# The uninstaller runs a copy of itself from the temporary folder, so that it
+# can remove itself; that copy does the work after the first one has ended,
+# and removes the entry in the list last.
+gone() { [ ! -e "$instdir" ] && [ -z "$(running)" ] && ! wine reg query "$uninstall_key" >/dev/null 2>&1; }
+wait_for 20 gone
+check "the uninstall ends vantrel" "" "$(running)"
+check "the uninstall removes the program's folder" "no" "$([ -e "$instdir" ] && echo yes || echo no)"
+check "the uninstall removes the Start-menu entry" "no" "$([ -e "$shortcut" ] && echo yes || echo no)"
+check "the uninstall removes the start at sign-in" "" "$(reg_value "$run_key" vantrel)"
+check "the uninstall removes Task Manager's record of the start at sign-in" "" \
+	"$(reg_value "$approved_key" vantrel)"
+check "the uninstall removes the entry in the list of installed programs" "no" \
+	"$(wine reg query "$uninstall_key" >/dev/null 2>&1 && echo yes || echo no)"
+check "the user's profile holds the same files as before the install" "$before_install" "$(user_files)"
+wineserver -k
+wineserver -w  # the registry is written out as the server ends
+check "no file in the prefix is named after vantrel" "" \
+	"$(cd "$WINEPREFIX" && find . -iname '*vantrel*')"
+check "no registry entry of the prefix names vantrel" "" "$(grep -ih vantrel "$WINEPREFIX"/*.reg)"
+finish
