@@ -469,6 +469,9 @@ xmodmap -e "remove mod1 = Alt_L" -e "keycode 93 = NoSymbol" -e "keycode $alt = A
 
 check "nothing printed while running" "" "$(cat vantrel.out vantrel.err)"
 stop_vantrel TERM 0 "SIGTERM ends vantrel with status 0"
+start_vantrel -p 0
+move_by A 20 -10 "-p 0 runs the loop and moves windows"
+stop_vantrel TERM 0 "SIGTERM ends vantrel -p 0 with status 0"
 start_vantrel -p 20
 move_by A -20 10 "-p 20 runs the loop and moves windows"
 stop_vantrel INT 0 "SIGINT ends vantrel with status 0"
@@ -491,11 +494,15 @@ done
 
 # The server's end stops reading just before vantrel writes its next request,
 # with nothing for vantrel to read first: the write itself fails, and vantrel
-# ends as for any lost display.
+# ends as for any lost display. An idle vantrel writes nothing until left Alt
+# goes down, so the press (whose event still reaches it) makes it write.
 hold_display relay "${DISPLAY#:}" || { echo "no display number to hold"; exit 1; }
 DISPLAY=:$held_display start_vantrel
 wait_until 10 in_loop $vantrel_pid || fail "vantrel on the relayed display did not reach its loop"
 kill -USR1 $held_pid
+sleep 0.1
+key down Alt_L
+key up Alt_L
 if wait_until 5 vantrel_gone; then
 	status=0; wait $vantrel_pid || status=$?
 	check "a display lost in the middle of a write: status 1" 1 $status
