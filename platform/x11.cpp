@@ -379,7 +379,8 @@ static long x11_now_ms()
 
 // Starts the watch when the gesture's button goes up, ends the gesture when
 // left Alt does first (the program's own move that may go on is the user's
-// then), and makes the last request again where the frame went elsewhere.
+// then), and makes the last request again where the frame went elsewhere,
+// until a button goes down again.
 static void x11_watch_gesture(unsigned mask)
 {
 	const int watch_ms = 500, most = 3;
@@ -394,7 +395,10 @@ static void x11_watch_gesture(unsigned mask)
 	}
 	if (!x11_watch_until)
 		return;
-	if (x11_now_ms() > x11_watch_until || x11_reasserted >= most) {
+	// a button down again is the user's next act, which may be a move of the
+	// manager's own
+	if (x11_now_ms() > x11_watch_until || x11_reasserted >= most ||
+	    (mask & (Button1Mask | Button2Mask | Button3Mask))) {
 		x11_watch_until = 0;
 		return;
 	}
