@@ -70,6 +70,20 @@ static int x11_first_x, x11_first_y;          // the gesture's first request
 static long x11_first_configured;             // the frame's count of ConfigureNotify before it
 static int x11_requests;                      // placements of this gesture so far
 static int x11_quirk_x, x11_quirk_y;
+
+// NOTE: a program may answer a press on its own title bar (Chromium's tab
+// strip, a GTK header bar) by asking the manager for a move of its own
+// (_NET_WM_MOVERESIZE). The manager's move then runs beside the gesture, by
+// its own reckoning from where it began, and when the button goes up it
+// puts the window there. So a gesture that ends with its button, left Alt
+// still held, is watched for a moment, and while its window's frame is seen
+// anywhere but where the last request put it, that request is made again.
+static int x11_gesture_live;            // its button is held, and it has placed x11_placed
+static int x11_sent[4];                 // that last request: x, y, width, height
+static int x11_expect_x, x11_expect_y;  // where it puts the frame
+static int x11_frame_extra_w, x11_frame_extra_h;  // the frame's size less the client's
+static long x11_watch_until;            // in ms of CLOCK_MONOTONIC; 0: no watch
+static int x11_reasserted;
 static Atom x11_frame_extents;
 static Atom x11_net_frame_extents;
 
@@ -356,6 +370,50 @@ static int x11_fit_axis(int size, int extra, int horizontal)
 
 // input
 
+static long x11_now_ms()
+{
+	struct timespec ts;
+	clock_gettime(CLOCK_MONOTONIC, &ts);
+	return (long)ts.tv_sec * 1000 + ts.tv_nsec / 1000000;
+}
+
+// Starts the watch when the gesture's button goes up, ends the gesture when
+// left Alt does first (the program's own move that may go on is the user's
+// then), and makes the last request again where the frame went elsewhere,
+// until a button goes down again.
+static void x11_watch_gesture(unsigned mask)
+{
+	const int watch_ms = 500, most = 3;
+	if (x11_gesture_live) {
+		if (!(mask & (Button1Mask | Button3Mask))) {
+			x11_gesture_live = 0;
+			x11_watch_until = x11_now_ms() + watch_ms;
+			x11_reasserted = 0;
+		} else if (x11_alt_mask && !(mask & x11_alt_mask)) {
+			x11_gesture_live = 0;
+		}
+	}
+	if (!x11_watch_until)
+		return;
+	// a button down again is the user's next act, which may be a move of the
+	// manager's own
+	if (x11_now_ms() > x11_watch_until || x11_reasserted >= most ||
+	    (mask & (Button1Mask | Button2Mask | Button3Mask))) {
+		x11_watch_until = 0;
+		return;
+	}
+	int fx, fy, fw, fh;
+	Window frame = x11_placed_frame ? x11_placed_frame : x11_placed;
+	if (x11_tree_geometry(frame, &fx, &fy, &fw, &fh) < 0 ||
+	    (fx == x11_expect_x && fy == x11_expect_y && fw == x11_sent[2] + x11_frame_extra_w &&
+	     fh == x11_sent[3] + x11_frame_extra_h))
+		return;
+	XMoveResizeWindow(x11_display, x11_placed, x11_sent[0], x11_sent[1],
+	                  (unsigned)x11_sent[2], (unsigned)x11_sent[3]);
+	XFlush(x11_display);
+	x11_reasserted++;
+}
+
 BOOL GetCursorPos(POINT *pt)
 {
 	x11_open();
@@ -370,6 +428,7 @@ BOOL GetCursorPos(POINT *pt)
 	x11_pointer_child = child;
 	x11_pointer_mask = mask;
 	x11_pointer_valid = 1;
+	x11_watch_gesture(mask);
 	*pt = x11_pointer;
 	return TRUE;
 }
@@ -468,7 +527,10 @@ BOOL GetWindowRect(HWND win, RECT *rect)
 		fy = cy;
 		fw = width + 2 * border;
 		fh = height + 2 * border;
+		x11_frame_extra_w = x11_frame_extra_h = 0;
 	} else {
+		x11_frame_extra_w = (int)fw - (int)width;
+		x11_frame_extra_h = (int)fh - (int)height;
 		fw += 2 * fborder;
 		fh += 2 * fborder;
 	}
@@ -528,6 +590,8 @@ BOOL GetWindowRect(HWND win, RECT *rect)
 	x11_frame_off_y = rect->top - (int)e[2] - fy;
 	x11_requests = 0;
 	x11_quirk_x = x11_quirk_y = 0;
+	x11_gesture_live = 0;
+	x11_watch_until = 0;
 	return TRUE;
 }
 
@@ -587,6 +651,8 @@ BOOL MoveWindow(HWND win, int x, int y, int width, int height, BOOL)
 			                        x11_frame_top - x11_frame_off_y);
 		}
 		x11_requests++;
+		x11_expect_x = x11_placed_last.left - (int)e[0] - x11_frame_off_x;
+		x11_expect_y = x11_placed_last.top - (int)e[2] - x11_frame_off_y;
 		x -= x11_quirk_x;
 		y -= x11_quirk_y;
 	}
@@ -598,6 +664,14 @@ BOOL MoveWindow(HWND win, int x, int y, int width, int height, BOOL)
 		height = 1;
 	// a request on the client, which the manager, if there is one, carries out;
 	// the server repaints what it exposes
+	if (w == x11_placed) {
+		x11_sent[0] = x;
+		x11_sent[1] = y;
+		x11_sent[2] = width;
+		x11_sent[3] = height;
+		x11_gesture_live = 1;
+		x11_watch_until = 0;
+	}
 	XMoveResizeWindow(x11_display, w, x, y, (unsigned)width, (unsigned)height);
 	XFlush(x11_display);
 	return TRUE;
@@ -631,6 +705,14 @@ BOOL PeekMessageA(MSG *msg, HWND, uint32_t, uint32_t, uint32_t remove)
 		} else if (ev.type == GenericEvent && ev.xcookie.extension == x11_xi_opcode) {
 			x11_raw_key(&ev);
 		} else {
+			// a window gone or hidden ends the watch: its id may come back
+			// as another program's window
+			Window gone = ev.type == DestroyNotify ? ev.xdestroywindow.window
+			            : ev.type == UnmapNotify ? ev.xunmap.window : None;
+			if (gone && (gone == x11_placed || gone == x11_placed_frame)) {
+				x11_gesture_live = 0;
+				x11_watch_until = 0;
+			}
 			x11_tree_event(&ev);
 		}
 	}

@@ -436,4 +436,14 @@ long x11_tree_position(Window w, int *x, int *y)
 	return x11_nodes[i].configured;
 }
 
+long x11_tree_geometry(Window w, int *x, int *y, int *width, int *height)
+{
+	int i = x11_tree_find(w);
+	if (i < 0)
+		return -1;
+	*width = x11_nodes[i].width;
+	*height = x11_nodes[i].height;
+	return x11_tree_position(w, x, y);
+}
+
 }  // namespace vantrel

@@ -38,6 +38,9 @@ Window x11_tree_frame_of(Window w);
 // when the copy does not know w.
 long x11_tree_position(Window w, int *x, int *y);
 
+// The same with the size of w too, inside its border.
+long x11_tree_geometry(Window w, int *x, int *y, int *width, int *height);
+
 }  // namespace vantrel
 
 #endif

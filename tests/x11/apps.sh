@@ -1,0 +1,241 @@
+#!/bin/bash
+# End-to-end tests of the native vantrel on X11 with real programs: xterm,
+# a GTK4 and a GTK3 program that draw their own header bars, Firefox ESR,
+# Chromium and a Qt5 program, each started once, in an Xvfb of its own, with
+# no window manager or under one. A drag begun on Chromium's tab strip or a
+# GTK header bar also starts the program's own move, through the manager.
+#   apps.sh VANTREL X11_TARGET none|openbox|... [PROGRAM...]
+# PROGRAMs (xterm gtk4 gtk3 firefox chromium qt5) choose some; all by default.
+# A program whose package is missing is skipped with a "skip" line.
+# Start reading at "the tests" below.
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../lib/e2e.sh"
+
+vantrel=$1
+target=$2
+wm=$3
+shift 3
+chosen=" $* "
+export X11_KEYS=$(dirname "$target")/x11-keys
+work=$(dirname "$vantrel")/e2e-apps-$wm
+started=$(date +%s)
+trap stop_started EXIT
+
+rm -rf "$work"
+mkdir -p "$work"
+cd "$work" || exit 1
+
+# no accessibility bus, no GL: nothing a program may wait for in Xvfb
+export NO_AT_BRIDGE=1 GSK_RENDERER=cairo LIBGL_ALWAYS_SOFTWARE=1 QT_QPA_PLATFORM=xcb \
+	GDK_BACKEND=x11 MOZ_CRASHREPORTER_DISABLE=1 MOZ_ENABLE_WAYLAND=0
+unset WAYLAND_DISPLAY
+
+# A program's window is found by its WM_CLASS instance name and kept in
+# win_NAME; the functions of tests/lib/e2e.sh that read NAME.rect read the
+# window itself here, with xwininfo: the client window, in root coordinates.
+win_rect()
+{
+	xwininfo -id "$1" 2>/dev/null | awk '/Absolute upper-left X/ { x = $NF }
+		/Absolute upper-left Y/ { y = $NF } /Width:/ { w = $NF } /Height:/ { h = $NF }
+		END { if (w) print x, y, x + w, y + h }'
+}
+
+rect()
+{
+	local id
+	eval "id=\${win_$1:-}"
+	[ -n "$id" ] && win_rect "$id"
+}
+
+inner_centre()
+{
+	local l t r b
+	read -r l t r b <<< "$(rect "$1")"
+	echo $(((l + r) / 2)) $(((t + b) / 2))
+}
+
+# find_window INSTANCE: the largest viewable window whose WM_CLASS instance
+# name matches that pattern
+find_window()
+{
+	local id best= area=0 l t r b
+	for id in $(xdotool search --onlyvisible --classname "$1" 2>/dev/null); do
+		read -r l t r b <<< "$(win_rect "$id")"
+		[ -n "$l" ] || continue
+		if [ $(((r - l) * (b - t))) -gt $area ]; then
+			area=$(((r - l) * (b - t)))
+			best=$id
+		fi
+	done
+	[ -n "$best" ] && [ $area -ge 40000 ] && echo "$best"
+}
+
+has_window()
+{
+	[ -n "$(find_window "$1")" ]
+}
+
+# settle NAME INSTANCE: waits (bounded) until the program's largest window
+# has stayed the same window, at the same place, for half a second; sets
+# win_NAME to it
+settle()
+{
+	local i id a
+	for i in $(seq 60); do
+		id=$(find_window "$2")
+		eval "win_$1=\$id"
+		a=$(rect "$1")
+		sleep 0.5
+		[ -n "$a" ] && [ "$id" == "$(find_window "$2")" ] && [ "$a" == "$(rect "$1")" ] && return 0
+	done
+	return 1
+}
+
+# start_app NAME INSTANCE COMMAND...: starts the program, waits (bounded) for
+# its window and places it; sets win_NAME, or returns 1
+start_app()
+{
+	local name=$1 instance=$2 id
+	shift 2
+	"$@" > "$name.log" 2>&1 &
+	app_pid=$!
+	track $app_pid
+	wait_until 60 has_window "$instance" || { echo "# $name: no window"; return 1; }
+	settle "$name" "$instance"
+	eval "id=\$win_$name"
+	xdotool windowmove "$id" 250 200
+	# (xterm keeps its size in whole cells, as -geometry gave it)
+	[ "$(increments "$id")" == "1 1" ] && xdotool windowsize "$id" 720 520
+	settle "$name" "$instance"
+	eval "id=\$win_$name"
+	echo "# $name: window $id at $(rect "$name") after $(($(date +%s) - started)) s"
+}
+
+# increments WINDOW: the window's size increments from WM_NORMAL_HINTS, "W H"
+increments()
+{
+	xprop -id "$1" WM_NORMAL_HINTS | awk '/resize increment/ { print $(NF - 2), $NF; found = 1 }
+		END { if (!found) print 1, 1 }'
+}
+
+# extents WINDOW PROPERTY: "left right top bottom" of _NET_FRAME_EXTENTS or
+# _GTK_FRAME_EXTENTS, 0 0 0 0 when the window has none
+extents()
+{
+	xprop -id "$1" "$2" | awk -F' = ' 'NF == 2 { gsub(",", "", $2); print $2; found = 1 }
+		END { if (!found) print "0 0 0 0" }'
+}
+
+# whole N INC: the least multiple of INC not below N
+whole()
+{
+	echo $((($1 + $2 - 1) / $2 * $2))
+}
+
+# app_gestures NAME: moves the program's window, resizes it from two
+# opposite corners by whole increments, and drags it by its title bar (the
+# manager's frame) or its own header bar, each checked against the pointer's
+# travel
+app_gestures()
+{
+	local name=$1 id iw ih dx dy l t r b fl fr ft fb gl gr gt gb x y
+	eval "id=\$win_$name"
+	move_by "$name" 60 40 "$name: a left drag moves the window by the pointer's travel"
+
+	read -r iw ih <<< "$(increments "$id")"
+	dx=$(whole 30 "$iw") dy=$(whole 20 "$ih")
+	read -r l t r b <<< "$(rect "$name")"
+	drag "$name" 3 $((l + (r - l) / 4)) $((t + (b - t) / 4)) -$dx -$dy "$((l - dx)) $((t - dy)) $r $b" \
+		"$name: a right drag near the top-left corner by ($dx, $dy) keeps the bottom-right"
+	read -r l t r b <<< "$(rect "$name")"
+	drag "$name" 3 $((r - (r - l) / 4)) $((b - (b - t) / 4)) -$dx -$dy "$l $t $((r - dx)) $((b - dy))" \
+		"$name: a right drag near the bottom-right corner by (-$dx, -$dy) keeps the top-left"
+
+	# a right press in most programs opens a menu, which would take the next press
+	key down Escape
+	key up Escape
+	sleep 0.3
+	read -r fl fr ft fb <<< "$(extents "$id" _NET_FRAME_EXTENTS)"
+	read -r gl gr gt gb <<< "$(extents "$id" _GTK_FRAME_EXTENTS)"
+	read -r l t r b <<< "$(rect "$name")"
+	if [ "$ft" -gt 0 ]; then
+		x=$(((l + r) / 2)) y=$((t - ft / 2))
+	elif [ -n "${header_bar[$name]:-}" ]; then
+		x=$(((l + r) / 2)) y=$((t + gt + ${header_bar[$name]}))
+	else
+		echo "# $name: no title bar or header bar to drag"
+		return
+	fi
+	local after
+	after=$(shifted "$(rect "$name")" 45 30 45 30)
+	drag "$name" 1 $x $y 45 30 "$after" \
+		"$name: a drag begun on its title bar or header bar moves it by the pointer's travel"
+	# a program that moves itself when its bar is dragged asks the manager to,
+	# and the manager's move ends with the button
+	sleep 0.5
+	check "$name: and there it stays" "$after" "$(rect "$name")"
+}
+
+# ---- the tests ----
+
+start_xvfb || { echo "cannot start Xvfb"; exit 1; }
+start_wm "$wm" "$target" || { echo "$wm did not start"; exit 1; }
+"$vantrel" > vantrel.out 2> vantrel.err &
+vantrel_pid=$!
+track $vantrel_pid
+wait_until 10 connected $vantrel_pid || fail "vantrel did not connect"
+echo "# $wm: display $DISPLAY ready after $(($(date +%s) - started)) s"
+
+# where each program's own header bar is, down from the top of what it draws,
+# for those that draw one
+declare -A header_bar=([gtk4]=20 [gtk3]=20 [firefox]=12 [chromium]=12)
+
+# a fresh Firefox profile that shows nothing on its first run
+mkdir -p firefox-profile
+cat > firefox-profile/user.js << 'EOF'
+user_pref("browser.shell.checkDefaultBrowser", false);
+user_pref("browser.startup.homepage_override.mstone", "ignore");
+user_pref("browser.aboutwelcome.enabled", false);
+user_pref("startup.homepage_welcome_url", "");
+user_pref("startup.homepage_welcome_url.additional", "");
+user_pref("datareporting.policy.dataSubmissionEnabled", false);
+user_pref("toolkit.telemetry.reportingpolicy.firstRun", false);
+user_pref("browser.tabs.warnOnClose", false);
+user_pref("browser.sessionstore.resume_from_crash", false);
+user_pref("app.update.enabled", false);
+EOF
+# (else a manager may see its first window maximized)
+echo '{"chrome://browser/content/browser.xhtml":{"main-window":{"screenX":"250","screenY":"200","width":"720","height":"520","sizemode":"normal"}}}' \
+	> firefox-profile/xulstore.json
+
+qt_app=/usr/lib/x86_64-linux-gnu/qt5/examples/widgets/mainwindows/application/application
+apps=(
+	"xterm|xterm|^xterm$|xterm -geometry 80x24"
+	"gtk4|gtk-4-examples|^gtk4-demo$|gtk4-demo"
+	"gtk3|gtk-3-examples|^gtk3-demo$|gtk3-demo"
+	"firefox|firefox-esr|^Navigator$|firefox-esr -no-remote -profile $PWD/firefox-profile about:blank"
+	"chromium|chromium|^chromium|chromium --user-data-dir=$PWD/chromium --no-first-run --no-default-browser-check --no-sandbox --password-store=basic --disable-gpu about:blank"
+	"qt5|qtbase5-examples|^application$|$qt_app"
+)
+for app in "${apps[@]}"; do
+	IFS='|' read -r name package instance command <<< "$app"
+	[ "$chosen" == "  " ] || [[ "$chosen" == *" $name "* ]] || continue
+	if ! command -v "${command%% *}" >/dev/null; then
+		echo "skip - $name: ${command%% *} not found (package $package)"
+		continue
+	fi
+	# (the command's words split here on purpose; as root Chromium runs only
+	# without its sandbox)
+	if start_app "$name" "$instance" $command; then
+		app_gestures "$name"
+		kill $app_pid
+		wait $app_pid 2>/dev/null
+	else
+		fail "$name: its window did not appear"
+	fi
+done
+
+check "nothing printed while running" "" "$(cat vantrel.out vantrel.err)"
+echo "# $wm: end-to-end tests with programs took $(($(date +%s) - started)) s"
+finish
