@@ -78,12 +78,11 @@ stop_xvfb()
 # to its system configuration when the path is relative.
 start_wm()
 {
-	local conf=$e2e_lib/../x11/wm limit=10
+	# the limit is for a machine busy with the other suites beside this one
+	local conf=$e2e_lib/../x11/wm limit=30
 	[ "$1" == none ] && return 0
 	case $1 in
-	mutter|kwin_x11|muffin|marco|xfwm4)
-		desktop_settings "$1" || return 1
-		limit=30 ;;  # these load much more before they manage the screen
+	mutter|kwin_x11|muffin|marco|xfwm4) desktop_settings "$1" || return 1 ;;
 	esac
 	case $1 in
 	openbox)

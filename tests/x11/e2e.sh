@@ -22,6 +22,15 @@ start_target()
 	track $!
 	eval "target_$1=$!"
 	wait_until 10 test -s "$1.rect" || { echo "target $1 did not start"; exit 1; }
+	# a manager may place the window again once it shows (kwin, when busy):
+	# the gestures start from where it has come to rest
+	local before= now i
+	for i in $(seq 30); do
+		now=$(cat "$1.rect")
+		[ "$now" == "$before" ] && break
+		before=$now
+		sleep 0.3
+	done
 }
 
 # start_vantrel ARGS...: with $VANTREL_PRELOAD preloaded, if set
