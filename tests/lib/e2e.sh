@@ -209,6 +209,20 @@ stop_started()
 	stop_xvfb
 }
 
+# in_loop PID: vantrel has opened its display and sleeps between steps, in
+# ppoll, which it calls nowhere else (Xlib waits on the server in poll); a
+# connection alone may still be in the middle of its opening
+case $(uname -m) in
+x86_64) ppoll=271 ;;
+aarch64) ppoll=73 ;;
+*) ppoll= ;;
+esac
+in_loop()
+{
+	[ -z "$ppoll" ] && { sleep 0.5; return 0; }
+	[ "$(cut -d' ' -f1 /proc/"$1"/syscall 2>/dev/null)" == "$ppoll" ]
+}
+
 # connected PID: the process has a connection to the X server open
 connected()
 {

@@ -185,6 +185,7 @@ start_wm "$wm" "$target" || { echo "$wm did not start"; exit 1; }
 vantrel_pid=$!
 track $vantrel_pid
 wait_until 10 connected $vantrel_pid || fail "vantrel did not connect"
+wait_until 10 in_loop $vantrel_pid || fail "vantrel did not reach its loop"
 echo "# $wm: display $DISPLAY ready after $(($(date +%s) - started)) s"
 
 # where each program's own header bar is, down from the top of what it draws,
