@@ -76,6 +76,8 @@ while os.getppid() == parent:
     except InterruptedError:
         continue
     for s in ready:
+        if shut and s in clients:
+            continue  # shut while select waited: its recv would read an end
         if s is listener:
             c, _ = listener.accept()
             if mode == 'stall':
