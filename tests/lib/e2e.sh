@@ -78,8 +78,7 @@ stop_xvfb()
 # to its system configuration when the path is relative.
 start_wm()
 {
-	# the limit is for a machine busy with the other suites beside this one
-	local conf=$e2e_lib/../x11/wm limit=30
+	local conf=$e2e_lib/../x11/wm
 	[ "$1" == none ] && return 0
 	case $1 in
 	mutter|kwin_x11|muffin|marco|xfwm4) desktop_settings "$1" || return 1 ;;
@@ -123,7 +122,7 @@ start_wm()
 	*) echo "start_wm: no such manager: $1"; return 1 ;;
 	esac > "wm-$1.log" 2>&1 &
 	track $!
-	wait_until $limit "$2" -managed
+	wait_until 30 "$2" -managed  # long, for a machine busy with suites beside this one
 }
 
 # desktop_settings NAME: the settings of a desktop's manager that move its

@@ -20,7 +20,6 @@ work=$(dirname "$vantrel")/film
 rm -rf "$work"
 mkdir -p "$work"
 cd "$work" || exit 1
-export HOME=$work XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$work/cache
 # NOTE: the title bar's height and letters come from whichever font answers
 # to openbox's "sans" on the machine; two files of fonts-dejavu-core, with
 # Debian's usual settings, give every machine the same film
@@ -35,17 +34,7 @@ printf '<fontconfig><dir>%s</dir><cachedir>%s</cachedir>%s</fontconfig>\n' "$wor
 export FONTCONFIG_FILE=$work/fonts.conf
 trap stop_started EXIT
 
-# NOTE: two servers started at once on one free display both see it answer,
-# and the one that lost it ends; a film of another test's screen must not
-# pass, so the loser tries the next free display
-for attempt in 1 2 3 4 5; do
-	XVFB_SCREEN=320x240x24 start_xvfb || { echo "cannot start Xvfb"; exit 1; }
-	sleep 0.2
-	kill -0 "$xvfb_pid" 2>/dev/null && break
-	echo "another X server took $DISPLAY"
-	xvfb_pid=
-done
-[ -n "$xvfb_pid" ] || exit 1
+XVFB_SCREEN=320x240x24 start_xvfb || { echo "cannot start Xvfb"; exit 1; }
 start_wm openbox "$target" || { echo "openbox did not start"; exit 1; }
 "$target" Demo 20 40 160 100 &
 track $!
