@@ -31,6 +31,17 @@ start_target()
 		before=$now
 		sleep 0.3
 	done
+	# mutter and muffin place a window by the visible frame that
+	# _NET_FRAME_EXTENTS tells, which they may set a moment after the map
+	case $wm in mutter|muffin)
+		wait_until 5 has_frame_extents "$(xdotool search --name "^$1\$" | head -n 1)" ||
+			echo "# target $1: no _NET_FRAME_EXTENTS"
+	esac
+}
+
+has_frame_extents()
+{
+	[ -n "$1" ] && xprop -id "$1" _NET_FRAME_EXTENTS | grep -q ' = '
 }
 
 # start_vantrel ARGS...: with $VANTREL_PRELOAD preloaded, if set
