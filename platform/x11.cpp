@@ -8,7 +8,8 @@
 // buttons and modifiers are down. The rest is kept from events: the window
 // tree (x11_tree.cpp), and the keys held, from the raw key events of the
 // XInput2 extension. Without that extension the keymap is asked for instead,
-// while an Alt modifier is held.
+// while an Alt modifier is held. Where a window is, and where a gesture puts
+// it, is x11_place.cpp's.
 #include "platform.h"  // before Xlib, whose macros are not ours
 
 #include <poll.h>
@@ -26,6 +27,7 @@
 #include <X11/extensions/XInput2.h>
 #include <X11/keysym.h>
 
+#include "x11_place.h"
 #include "x11_tree.h"
 
 namespace vantrel {
@@ -45,47 +47,6 @@ static int x11_xi_opcode;      // the XInput2 extension's events; 0: none
 static char x11_keys[32];      // the keys down, kept from raw key events
 static int x11_xkb_event = -1; // the XKB extension's event type, if it has one
 
-// the window that the last GetWindowRect read, which a gesture then places:
-// what it asks of its size, and the shadow it draws around its frame
-static Window x11_placed;
-static int x11_placed_stale;        // its hints or extents changed since
-static XSizeHints x11_placed_hints;  // flags 0: none
-static long x11_placed_extents[4];   // _GTK_FRAME_EXTENTS: left, right, top, bottom
-static RECT x11_placed_last;         // its last placement, as the engine sees it
-
-// NOTE: managers disagree on what the position of a configure request
-// names. Some that give their frame an X border of its own take it inside
-// that border (twm, evilwm), where others take it outside (fluxbox); fvwm
-// takes the first request from another client for a window it has just
-// mapped as the place of the client itself, not of its frame. What the
-// first placement of a gesture does to the frame tells, from the
-// ConfigureNotify that the tree selects anyway; the later placements of the
-// gesture are corrected by it. Other offsets (a manager's snapping, say)
-// are left alone.
-static Window x11_placed_frame;      // None: the client is not in a frame
-static int x11_frame_border;
-static int x11_frame_left, x11_frame_top;     // the client's corner in the frame
-static int x11_frame_off_x, x11_frame_off_y;  // the rectangle's corner less the frame's
-static int x11_first_x, x11_first_y;          // the gesture's first request
-static long x11_first_configured;             // the frame's count of ConfigureNotify before it
-static int x11_requests;                      // placements of this gesture so far
-static int x11_quirk_x, x11_quirk_y;
-
-// NOTE: a program may answer a press on its own title bar (Chromium's tab
-// strip, a GTK header bar) by asking the manager for a move of its own
-// (_NET_WM_MOVERESIZE). The manager's move then runs beside the gesture, by
-// its own reckoning from where it began, and when the button goes up it
-// puts the window there. So a gesture that ends with its button, left Alt
-// still held, is watched for a moment, and while its window's frame is seen
-// anywhere but where the last request put it, that request is made again.
-static int x11_gesture_live;            // its button is held, and it has placed x11_placed
-static int x11_sent[4];                 // that last request: x, y, width, height
-static int x11_expect_x, x11_expect_y;  // where it puts the frame
-static int x11_frame_extra_w, x11_frame_extra_h;  // the frame's size less the client's
-static long x11_watch_until;            // in ms of CLOCK_MONOTONIC; 0: no watch
-static int x11_reasserted;
-static Atom x11_frame_extents;
-static Atom x11_net_frame_extents;
 
 // what this step has learnt; cleared by every pointer read
 static int x11_pointer_valid;
@@ -240,8 +201,6 @@ static void x11_open()
 		fprintf(stderr, "vantrel: a Wayland session: only X11 programs' windows (through XWayland) can be moved\n");
 	x11_root = DefaultRootWindow(x11_display);
 	x11_wm_state = XInternAtom(x11_display, "WM_STATE", False);
-	x11_frame_extents = XInternAtom(x11_display, "_GTK_FRAME_EXTENTS", False);
-	x11_net_frame_extents = XInternAtom(x11_display, "_NET_FRAME_EXTENTS", False);
 	x11_select_raw_keys();
 	// NOTE: a server with XKB tells of a new keymap to clients that use XKB
 	// (as Xlib does once it has read the keymap) with XkbMapNotify, not
@@ -251,6 +210,7 @@ static void x11_open()
 		XkbSelectEvents(x11_display, XkbUseCoreKbd, XkbMapNotifyMask, XkbMapNotifyMask);
 	x11_read_keyboard();
 	x11_tree_start(x11_display, x11_root, x11_wm_state);
+	x11_place_start(x11_display, x11_root);
 
 	// NOTE: from here the signals stay blocked except inside Sleep, so one
 	// that comes between the queue check and the sleep still cuts the sleep
@@ -283,136 +243,8 @@ static int x11_alt_held()
 	return 0;
 }
 
-// How far the point a configure request names lies from the frame's left
-// (top) edge, given the frame's extents before and after the client.
-static int x11_offset(int gravity_side, int before, int after)
-{
-	switch (gravity_side) {
-	case 0:
-		return 0;
-	case 1:
-		return (before + after) / 2;
-	case 2:
-		return before + after;
-	default:
-		return before;  // StaticGravity: the client's own corner
-	}
-}
-
-// Reads extents (left, right, top, bottom) from w's property of that name;
-// returns 0, and leaves them 0, when it has none.
-static int x11_read_extents(Window w, Atom property, long extents[4])
-{
-	memset(extents, 0, 4 * sizeof extents[0]);
-	Atom type;
-	int format, found = 0;
-	unsigned long n, after;
-	unsigned char *data = NULL;
-	if (XGetWindowProperty(x11_display, w, property, 0, 4, False, XA_CARDINAL, &type, &format,
-	                       &n, &after, &data) == Success && type == XA_CARDINAL &&
-	    format == 32 && n == 4) {
-		memcpy(extents, data, 4 * sizeof extents[0]);
-		found = 1;
-	}
-	if (data)
-		XFree(data);
-	return found;
-}
-
-// Reads what w asks of its size and the extents of the shadow that it draws
-// itself (a client-side decorated window); none when it says nothing.
-static void x11_read_placed(Window w)
-{
-	long supplied;
-	x11_placed = w;
-	x11_placed_stale = 0;
-	if (!XGetWMNormalHints(x11_display, w, &x11_placed_hints, &supplied))
-		x11_placed_hints.flags = 0;
-	x11_read_extents(w, x11_frame_extents, x11_placed_extents);
-}
-
-// The size nearest to size, within min and max, that is base plus a whole
-// number of inc.
-static int x11_fit(int size, int min, int max, int base, int inc)
-{
-	if (max > 0 && size > max)
-		size = max;
-	if (size < min)
-		size = min;
-	if (inc > 1 && size > base) {
-		size = base + (size - base) / inc * inc;
-		if (size < min)
-			size += inc;
-	}
-	return size;
-}
-
-// The visible size (the client's less its shadow, extra) that the hints
-// allow nearest to size: the width with the width's hints, and so on.
-static int x11_fit_axis(int size, int extra, int horizontal)
-{
-	const XSizeHints *h = &x11_placed_hints;
-	int min = 1, max = 0, base = 0, inc = 1;
-	if (h->flags & PMinSize)
-		min = horizontal ? h->min_width : h->min_height;
-	if (h->flags & PBaseSize)
-		base = horizontal ? h->base_width : h->base_height;
-	if (!(h->flags & PMinSize) && (h->flags & PBaseSize))
-		min = base;
-	if (!(h->flags & PBaseSize) && (h->flags & PMinSize))
-		base = min;
-	if (h->flags & PMaxSize)
-		max = horizontal ? h->max_width : h->max_height;
-	if (h->flags & PResizeInc)
-		inc = horizontal ? h->width_inc : h->height_inc;
-	return x11_fit(size + extra, min < 1 ? 1 : min, max, base, inc) - extra;
-}
-
 // input
 
-static long x11_now_ms()
-{
-	struct timespec ts;
-	clock_gettime(CLOCK_MONOTONIC, &ts);
-	return (long)ts.tv_sec * 1000 + ts.tv_nsec / 1000000;
-}
-
-// Starts the watch when the gesture's button goes up, ends the gesture when
-// left Alt does first (the program's own move that may go on is the user's
-// then), and makes the last request again where the frame went elsewhere,
-// until a button goes down again.
-static void x11_watch_gesture(unsigned mask)
-{
-	const int watch_ms = 500, most = 3;
-	if (x11_gesture_live) {
-		if (!(mask & (Button1Mask | Button3Mask))) {
-			x11_gesture_live = 0;
-			x11_watch_until = x11_now_ms() + watch_ms;
-			x11_reasserted = 0;
-		} else if (x11_alt_mask && !(mask & x11_alt_mask)) {
-			x11_gesture_live = 0;
-		}
-	}
-	if (!x11_watch_until)
-		return;
-	// a button down again is the user's next act, which may be a move of the
-	// manager's own
-	if (x11_now_ms() > x11_watch_until || x11_reasserted >= most ||
-	    (mask & (Button1Mask | Button2Mask | Button3Mask))) {
-		x11_watch_until = 0;
-		return;
-	}
-	int fx, fy, fw, fh;
-	Window frame = x11_placed_frame ? x11_placed_frame : x11_placed;
-	if (x11_tree_geometry(frame, &fx, &fy, &fw, &fh) < 0 ||
-	    (fx == x11_expect_x && fy == x11_expect_y && fw == x11_sent[2] + x11_frame_extra_w &&
-	     fh == x11_sent[3] + x11_frame_extra_h))
-		return;
-	XMoveResizeWindow(x11_display, x11_placed, x11_sent[0], x11_sent[1],
-	                  (unsigned)x11_sent[2], (unsigned)x11_sent[3]);
-	XFlush(x11_display);
-	x11_reasserted++;
-}
 
 BOOL GetCursorPos(POINT *pt)
 {
@@ -428,7 +260,7 @@ BOOL GetCursorPos(POINT *pt)
 	x11_pointer_child = child;
 	x11_pointer_mask = mask;
 	x11_pointer_valid = 1;
-	x11_watch_gesture(mask);
+	x11_place_step(mask, x11_alt_mask && !(mask & x11_alt_mask));
 	*pt = x11_pointer;
 	return TRUE;
 }
@@ -505,104 +337,14 @@ HWND GetParent(HWND win)
 	return x11_hwnd(up);
 }
 
-// The rectangle is given in the terms of a configure request on the client,
-// so that MoveWindow with it asks for exactly the present placement: what a
-// manager does with the request's position depends on the client's window
-// gravity and on the size of the frame it drew around it.
+
+// The rectangle is given in the terms of a configure request on the client
+// (x11_place.cpp), so that MoveWindow with it asks for exactly the present
+// placement.
 BOOL GetWindowRect(HWND win, RECT *rect)
 {
 	x11_open();
-	Window w = x11_window(win), root, child;
-	int x, y, fx, fy, cx, cy;
-	unsigned width, height, border, fw, fh, fborder, depth;
-	if (!win || !XGetGeometry(x11_display, w, &root, &x, &y, &width, &height, &border, &depth))
-		return FALSE;
-	if (!XTranslateCoordinates(x11_display, w, x11_root, 0, 0, &cx, &cy, &child))
-		return FALSE;
-	cx -= (int)border;  // the outer corner of the client's border
-	cy -= (int)border;
-	Window frame = x11_tree_frame_of(w);
-	if (frame == w || !XGetGeometry(x11_display, frame, &root, &fx, &fy, &fw, &fh, &fborder, &depth)) {
-		fx = cx;
-		fy = cy;
-		fw = width + 2 * border;
-		fh = height + 2 * border;
-		x11_frame_extra_w = x11_frame_extra_h = 0;
-	} else {
-		x11_frame_extra_w = (int)fw - (int)width;
-		x11_frame_extra_h = (int)fh - (int)height;
-		fw += 2 * fborder;
-		fh += 2 * fborder;
-	}
-	int left = cx - fx, top = cy - fy;
-	int right = (int)fw - left - (int)(width + 2 * border);
-	int bottom = (int)fh - top - (int)(height + 2 * border);
-
-	// NOTE: a manager may make its frame window larger than the frame it
-	// draws, by borders it keeps invisible for a resize to grab (mutter),
-	// and tell the visible frame in _NET_FRAME_EXTENTS; the reference point
-	// of a configure request is then on that frame. A frame window no larger
-	// than those extents is the frame, and so is one with an X border, which
-	// managers count in or leave out of them as they please.
-	int vx = fx, vy = fy, vleft = left, vtop = top, vright = right, vbottom = bottom;
-	long ne[4];
-	if (frame != w && fborder == 0 && x11_read_extents(w, x11_net_frame_extents, ne) && ne[0] <= left &&
-	    ne[1] <= right && ne[2] <= top && ne[3] <= bottom) {
-		vleft = (int)ne[0];
-		vright = (int)ne[1];
-		vtop = (int)ne[2];
-		vbottom = (int)ne[3];
-		vx = cx - vleft;
-		vy = cy - vtop;
-	}
-
-	x11_read_placed(w);
-	int gravity = NorthWestGravity;
-	if (x11_placed_hints.flags & PWinGravity)
-		gravity = x11_placed_hints.win_gravity;
-	// 0: reference on the frame's left (top) edge, 1: its middle,
-	// 2: its right (bottom) edge, 3: the client itself (StaticGravity)
-	int hside = 0, vside = 0;
-	switch (gravity) {
-	case NorthGravity: hside = 1; break;
-	case NorthEastGravity: hside = 2; break;
-	case WestGravity: vside = 1; break;
-	case CenterGravity: hside = 1; vside = 1; break;
-	case EastGravity: hside = 2; vside = 1; break;
-	case SouthWestGravity: vside = 2; break;
-	case SouthGravity: hside = 1; vside = 2; break;
-	case SouthEastGravity: hside = 2; vside = 2; break;
-	case StaticGravity: hside = 3; vside = 3; break;
-	}
-	// NOTE: a window that draws its own frame draws its shadow inside its X
-	// window too; the user sees, and grabs, the frame within.
-	const long *e = x11_placed_extents;
-	rect->left = vx + x11_offset(hside, vleft, vright) + (int)e[0];
-	rect->top = vy + x11_offset(vside, vtop, vbottom) + (int)e[2];
-	rect->right = rect->left + (int)width - (int)(e[0] + e[1]);
-	rect->bottom = rect->top + (int)height - (int)(e[2] + e[3]);
-	x11_placed_last = *rect;
-	x11_placed_frame = frame != w ? frame : None;
-	x11_frame_border = (int)fborder;
-	x11_frame_left = left;
-	x11_frame_top = top;
-	x11_frame_off_x = rect->left - (int)e[0] - fx;  // the request names the X window
-	x11_frame_off_y = rect->top - (int)e[2] - fy;
-	x11_requests = 0;
-	x11_quirk_x = x11_quirk_y = 0;
-	x11_gesture_live = 0;
-	x11_watch_until = 0;
-	return TRUE;
-}
-
-// The correction of one axis: the frame's offset from where the first request
-// should have put it, when it is the frame's border, or what it is when the
-// client itself went there (inset: the client's corner less the point the
-// request names), else none.
-static int x11_quirk(int placed, int asked, int border, int inset)
-{
-	int q = placed - asked;
-	return (border && (q == border || q == -border)) || (inset && q == -inset) ? q : 0;
+	return win && x11_place_rect(x11_window(win), rect) ? TRUE : FALSE;
 }
 
 BOOL MoveWindow(HWND win, int x, int y, int width, int height, BOOL)
@@ -610,70 +352,7 @@ BOOL MoveWindow(HWND win, int x, int y, int width, int height, BOOL)
 	x11_open();
 	if (!win)
 		return FALSE;
-	Window w = x11_window(win);
-	if (w == x11_placed) {
-		if (x11_placed_stale)
-			x11_read_placed(w);
-		// Sizes the client does not take are fitted here, as a manager's own
-		// resize fits them: an edge that the request keeps where the last
-		// placement had it stays, and the other one gives.
-		const long *e = x11_placed_extents;
-		const RECT last = x11_placed_last;
-		int fw = x11_fit_axis(width, (int)(e[0] + e[1]), 1);
-		int fh = x11_fit_axis(height, (int)(e[2] + e[3]), 0);
-		if (x != last.left && x + width == last.right)
-			x = last.right - fw;
-		if (y != last.top && y + height == last.bottom)
-			y = last.bottom - fh;
-		width = fw;
-		height = fh;
-		x11_placed_last.left = x;
-		x11_placed_last.top = y;
-		x11_placed_last.right = x + width;
-		x11_placed_last.bottom = y + height;
-		x -= (int)e[0];
-		y -= (int)e[2];
-		width += (int)(e[0] + e[1]);
-		height += (int)(e[2] + e[3]);
-
-		// measured only before the second request, which the frame's place
-		// cannot yet reflect
-		int fx, fy;
-		long configured = x11_placed_frame ? x11_tree_position(x11_placed_frame, &fx, &fy) : -1;
-		if (x11_requests == 0) {
-			x11_first_configured = configured;
-			x11_first_x = x;
-			x11_first_y = y;
-		} else if (x11_requests == 1 && configured > x11_first_configured && x11_first_configured >= 0) {
-			x11_quirk_x = x11_quirk(fx + x11_frame_off_x, x11_first_x, x11_frame_border,
-			                        x11_frame_left - x11_frame_off_x);
-			x11_quirk_y = x11_quirk(fy + x11_frame_off_y, x11_first_y, x11_frame_border,
-			                        x11_frame_top - x11_frame_off_y);
-		}
-		x11_requests++;
-		x11_expect_x = x11_placed_last.left - (int)e[0] - x11_frame_off_x;
-		x11_expect_y = x11_placed_last.top - (int)e[2] - x11_frame_off_y;
-		x -= x11_quirk_x;
-		y -= x11_quirk_y;
-	}
-	// NOTE: X has no window narrower or lower than 1 pixel; a size the engine
-	// computed below that is clamped here.
-	if (width < 1)
-		width = 1;
-	if (height < 1)
-		height = 1;
-	// a request on the client, which the manager, if there is one, carries out;
-	// the server repaints what it exposes
-	if (w == x11_placed) {
-		x11_sent[0] = x;
-		x11_sent[1] = y;
-		x11_sent[2] = width;
-		x11_sent[3] = height;
-		x11_gesture_live = 1;
-		x11_watch_until = 0;
-	}
-	XMoveResizeWindow(x11_display, w, x, y, (unsigned)width, (unsigned)height);
-	XFlush(x11_display);
+	x11_place_move(x11_window(win), x, y, width, height);
 	return TRUE;
 }
 
@@ -698,21 +377,9 @@ BOOL PeekMessageA(MSG *msg, HWND, uint32_t, uint32_t, uint32_t remove)
 			x11_read_keyboard();
 		} else if (ev.type == x11_xkb_event) {
 			x11_read_keyboard();
-		} else if (ev.type == PropertyNotify && ev.xproperty.window == x11_placed &&
-		           (ev.xproperty.atom == XA_WM_NORMAL_HINTS ||
-		            ev.xproperty.atom == x11_frame_extents)) {
-			x11_placed_stale = 1;
 		} else if (ev.type == GenericEvent && ev.xcookie.extension == x11_xi_opcode) {
 			x11_raw_key(&ev);
-		} else {
-			// a window gone or hidden ends the watch: its id may come back
-			// as another program's window
-			Window gone = ev.type == DestroyNotify ? ev.xdestroywindow.window
-			            : ev.type == UnmapNotify ? ev.xunmap.window : None;
-			if (gone && (gone == x11_placed || gone == x11_placed_frame)) {
-				x11_gesture_live = 0;
-				x11_watch_until = 0;
-			}
+		} else if (!x11_place_event(&ev)) {
 			x11_tree_event(&ev);
 		}
 	}
