@@ -100,12 +100,23 @@ start_wm "$wm" "$target" || { echo "$wm did not start"; exit 1; }
 echo "# $wm: display $DISPLAY ready after $(($(date +%s) - started)) s"
 
 # Signals from the very start of main: each start gets one a few
-# milliseconds after its exec, at several delays, mostly while the display is
-# still being opened; then one while a server that never answers keeps it
-# opening.
-exec_done()
+# milliseconds after its handlers are in place (before main), at several
+# delays, mostly while the display is still being opened; then one while a
+# server that never answers keeps it opening. Before the handlers, between
+# the exec and the program's own start, a signal has its default action, as
+# for any program.
+# handler_set PID SIGNAL: the process catches that signal (HUP, INT or TERM);
+# read without a fork, to see it within a fraction of a millisecond
+handler_set()
 {
-	[ /proc/"$1"/exe -ef "$vantrel" ] || gone "$1"
+	local key value bit
+	case $2 in HUP) bit=0 ;; INT) bit=1 ;; TERM) bit=14 ;; esac
+	{
+		while read -r key value; do
+			[ "$key" == SigCgt: ] && [ $(((0x$value >> bit) & 1)) -eq 1 ] && return 0
+		done < /proc/"$1"/status
+	} 2>/dev/null
+	return 1
 }
 bad=
 for sig in TERM INT HUP; do
@@ -113,7 +124,8 @@ for sig in TERM INT HUP; do
 		for rep in 1 2; do
 			"$vantrel" > sig.out 2>&1 &
 			pid=$!
-			while ! exec_done $pid; do :; done
+			limit=$((SECONDS + 3))
+			until handler_set $pid $sig || gone $pid || [ $SECONDS -ge $limit ]; do :; done
 			sleep "$(printf '0.%03d' $ms)"
 			kill -$sig $pid 2>/dev/null
 			wait_until 5 gone $pid || kill -KILL $pid
