@@ -31,17 +31,19 @@ static RECT x11_placed_last;         // its last placement, as the engine sees i
 // names. Some that give their frame an X border of its own take it inside
 // that border (twm, evilwm), where others take it outside (fluxbox); fvwm
 // takes the first request from another client for a window it has just
-// mapped as the place of the client itself, not of its frame. What the
-// first placement of a gesture does to the frame tells, from the
-// ConfigureNotify that the tree selects anyway; the later placements of the
-// gesture are corrected by it. Other offsets (a manager's snapping, say)
-// are left alone.
+// mapped as the place of the client itself, not of its frame; icewm and
+// pekwm take it as the frame's corner whatever the client's gravity. What
+// the first placement of a gesture does to the frame tells, from the
+// ConfigureNotify that the tree selects anyway: that placement is then asked
+// for again, and the later ones, corrected by it. Other offsets (a
+// manager's snapping, say) are left alone.
 static Window x11_placed_frame;      // None: the client is not in a frame
 static int x11_frame_border;
 static int x11_frame_left, x11_frame_top;     // the client's corner in the frame
 static int x11_frame_off_x, x11_frame_off_y;  // the rectangle's corner less the frame's
 static int x11_first_x, x11_first_y;          // the gesture's first request
-static long x11_first_configured;             // the frame's count of ConfigureNotify before it
+static int x11_first_fx, x11_first_fy;        // the frame's place before it
+static long x11_first_configured;             // the frame's count of ConfigureNotify then; -1: learnt
 static int x11_requests;                      // placements of this gesture so far
 static int x11_quirk_x, x11_quirk_y;
 
@@ -146,50 +148,6 @@ static int x11_fit_axis(int size, int extra, int horizontal)
 	return x11_fit(size + extra, min < 1 ? 1 : min, max, base, inc) - extra;
 }
 
-static long x11_now_ms()
-{
-	struct timespec ts;
-	clock_gettime(CLOCK_MONOTONIC, &ts);
-	return (long)ts.tv_sec * 1000 + ts.tv_nsec / 1000000;
-}
-
-// Starts the watch when the gesture's button goes up, ends the gesture when
-// left Alt does first (the program's own move that may go on is the user's
-// then), and makes the last request again where the frame went elsewhere,
-// until a button goes down again.
-void x11_place_step(unsigned mask, int alt_up)
-{
-	const int watch_ms = 500, most = 3;
-	if (x11_gesture_live) {
-		if (!(mask & (Button1Mask | Button3Mask))) {
-			x11_gesture_live = 0;
-			x11_watch_until = x11_now_ms() + watch_ms;
-			x11_reasserted = 0;
-		} else if (alt_up) {
-			x11_gesture_live = 0;
-		}
-	}
-	if (!x11_watch_until)
-		return;
-	// a button down again is the user's next act, which may be a move of the
-	// manager's own
-	if (x11_now_ms() > x11_watch_until || x11_reasserted >= most ||
-	    (mask & (Button1Mask | Button2Mask | Button3Mask))) {
-		x11_watch_until = 0;
-		return;
-	}
-	int fx, fy, fw, fh;
-	Window frame = x11_placed_frame ? x11_placed_frame : x11_placed;
-	if (x11_tree_geometry(frame, &fx, &fy, &fw, &fh) < 0 ||
-	    (fx == x11_expect_x && fy == x11_expect_y && fw == x11_sent[2] + x11_frame_extra_w &&
-	     fh == x11_sent[3] + x11_frame_extra_h))
-		return;
-	XMoveResizeWindow(x11_place_display, x11_placed, x11_sent[0], x11_sent[1],
-	                  (unsigned)x11_sent[2], (unsigned)x11_sent[3]);
-	XFlush(x11_place_display);
-	x11_reasserted++;
-}
-
 // The rectangle is given in the terms of a configure request on the client,
 // so that MoveWindow with it asks for exactly the present placement: what a
 // manager does with the request's position depends on the client's window
@@ -280,13 +238,43 @@ int x11_place_rect(Window w, RECT *rect)
 }
 
 // The correction of one axis: the frame's offset from where the first request
-// should have put it, when it is the frame's border, or what it is when the
-// client itself went there (inset: the client's corner less the point the
-// request names), else none.
-static int x11_quirk(int placed, int asked, int border, int inset)
+// should have put it, when it is the frame's border; or the offset when the
+// manager put the client itself at the point the request names (inset: the
+// client's corner less that point), or the frame window's own corner (off:
+// that point less the frame window's corner), as if every client had
+// NorthWest gravity and no frame drawn smaller than its window; else none.
+static int x11_quirk(int placed, int asked, int border, int inset, int off)
 {
 	int q = placed - asked;
-	return (border && (q == border || q == -border)) || (inset && q == -inset) ? q : 0;
+	return (border && (q == border || q == -border)) || (inset && q == -inset) || (off && q == off) ? q : 0;
+}
+
+// Learns the manager's reading of a configure request from where its frame
+// went for the gesture's first one, once it has moved; a reading other than
+// the one assumed makes that request again, corrected, so that the first
+// step lands where the pointer says too. Only before the second request,
+// whose answer the frame's place could also be.
+static void x11_learn()
+{
+	int fx, fy;
+	if (x11_requests != 1 || x11_first_configured < 0 ||
+	    x11_tree_position(x11_placed_frame, &fx, &fy) <= x11_first_configured)
+		return;
+	// a restack (the raise on a press) also tells of the frame, not moved
+	if (fx == x11_first_fx && fy == x11_first_fy)
+		return;
+	x11_first_configured = -1;
+	x11_quirk_x = x11_quirk(fx + x11_frame_off_x, x11_first_x, x11_frame_border,
+	                        x11_frame_left - x11_frame_off_x, x11_frame_off_x);
+	x11_quirk_y = x11_quirk(fy + x11_frame_off_y, x11_first_y, x11_frame_border,
+	                        x11_frame_top - x11_frame_off_y, x11_frame_off_y);
+	if (!x11_quirk_x && !x11_quirk_y)
+		return;
+	x11_sent[0] -= x11_quirk_x;
+	x11_sent[1] -= x11_quirk_y;
+	XMoveResizeWindow(x11_place_display, x11_placed, x11_sent[0], x11_sent[1],
+	                  (unsigned)x11_sent[2], (unsigned)x11_sent[3]);
+	XFlush(x11_place_display);
 }
 
 void x11_place_move(Window w, int x, int y, int width, int height)
@@ -316,19 +304,14 @@ void x11_place_move(Window w, int x, int y, int width, int height)
 		width += (int)(e[0] + e[1]);
 		height += (int)(e[2] + e[3]);
 
-		// measured only before the second request, which the frame's place
-		// cannot yet reflect
-		int fx, fy;
-		long configured = x11_placed_frame ? x11_tree_position(x11_placed_frame, &fx, &fy) : -1;
 		if (x11_requests == 0) {
-			x11_first_configured = configured;
+			x11_first_configured = x11_placed_frame
+				? x11_tree_position(x11_placed_frame, &x11_first_fx, &x11_first_fy) : -1;
 			x11_first_x = x;
 			x11_first_y = y;
-		} else if (x11_requests == 1 && configured > x11_first_configured && x11_first_configured >= 0) {
-			x11_quirk_x = x11_quirk(fx + x11_frame_off_x, x11_first_x, x11_frame_border,
-			                        x11_frame_left - x11_frame_off_x);
-			x11_quirk_y = x11_quirk(fy + x11_frame_off_y, x11_first_y, x11_frame_border,
-			                        x11_frame_top - x11_frame_off_y);
+		} else {
+			x11_learn();
+			x11_first_configured = -1;
 		}
 		x11_requests++;
 		x11_expect_x = x11_placed_last.left - (int)e[0] - x11_frame_off_x;
@@ -354,6 +337,51 @@ void x11_place_move(Window w, int x, int y, int width, int height)
 	}
 	XMoveResizeWindow(x11_place_display, w, x, y, (unsigned)width, (unsigned)height);
 	XFlush(x11_place_display);
+}
+
+static long x11_now_ms()
+{
+	struct timespec ts;
+	clock_gettime(CLOCK_MONOTONIC, &ts);
+	return (long)ts.tv_sec * 1000 + ts.tv_nsec / 1000000;
+}
+
+// Starts the watch when the gesture's button goes up, ends the gesture when
+// left Alt does first (the program's own move that may go on is the user's
+// then), and makes the last request again where the frame went elsewhere,
+// until a button goes down again.
+void x11_place_step(unsigned mask, int alt_up)
+{
+	const int watch_ms = 500, most = 3;
+	x11_learn();
+	if (x11_gesture_live) {
+		if (!(mask & (Button1Mask | Button3Mask))) {
+			x11_gesture_live = 0;
+			x11_watch_until = x11_now_ms() + watch_ms;
+			x11_reasserted = 0;
+		} else if (alt_up) {
+			x11_gesture_live = 0;
+		}
+	}
+	if (!x11_watch_until)
+		return;
+	// a button down again is the user's next act, which may be a move of the
+	// manager's own
+	if (x11_now_ms() > x11_watch_until || x11_reasserted >= most ||
+	    (mask & (Button1Mask | Button2Mask | Button3Mask))) {
+		x11_watch_until = 0;
+		return;
+	}
+	int fx, fy, fw, fh;
+	Window frame = x11_placed_frame ? x11_placed_frame : x11_placed;
+	if (x11_tree_geometry(frame, &fx, &fy, &fw, &fh) < 0 ||
+	    (fx == x11_expect_x && fy == x11_expect_y && fw == x11_sent[2] + x11_frame_extra_w &&
+	     fh == x11_sent[3] + x11_frame_extra_h))
+		return;
+	XMoveResizeWindow(x11_place_display, x11_placed, x11_sent[0], x11_sent[1],
+	                  (unsigned)x11_sent[2], (unsigned)x11_sent[3]);
+	XFlush(x11_place_display);
+	x11_reasserted++;
 }
 
 void x11_place_start(Display *display, Window root)

@@ -279,9 +279,11 @@ key()
 }
 
 # gesture BUTTON KEY X Y DX DY [NAME "L T R B"]: holds KEY, drags BUTTON
-# from (X, Y) by (DX, DY). Given a window and the rectangle it should get, it
-# waits (bounded) for that before letting go: a release that a poller sees
-# together with the last motion rightly ends the drag without that motion.
+# from (X, Y) by (DX, DY) in three steps. Given a window and the rectangle it
+# should get, it waits (bounded) for that before letting go: a release that a
+# poller sees together with the last motion rightly ends the drag without
+# that motion. With first_rect set, the window must be there after the first
+# step, checked as first_what.
 gesture()
 {
 	local button=$1 key=$2 x=$3 y=$4 dx=$5 dy=$6
@@ -290,6 +292,10 @@ gesture()
 	xdo mousedown "$button"
 	sleep 0.1  # a manager that holds presses to replay them may be slow
 	xdo mousemove $((x + dx / 3)) $((y + dy / 3))
+	if [ -n "${first_rect:-}" ] && [ $# -ge 8 ]; then
+		wait_until 5 rect_is "$7" "$first_rect"
+		check "${first_what:-the first step}" "$first_rect" "$(rect "$7")"
+	fi
 	xdo mousemove $((x + 2 * dx / 3)) $((y + 2 * dy / 3))
 	xdo mousemove $((x + dx)) $((y + dy))
 	[ $# -ge 8 ] && wait_until 5 rect_is "$7" "$8"

@@ -365,21 +365,16 @@ done
 
 # Clients with an X border, and with a window gravity that makes a manager
 # read the position of a configure request otherwise: no jump when the drag
-# starts, the window moved by exactly the pointer's travel.
-# NOTE: icewm and pekwm place a configure request as if every window had
-# NorthWest gravity; the README lists what that does.
-gravities="-gravity static|-gravity southeast"
-# NOTE: under mutter and muffin a SouthEast-gravity client, now and then on
-# a busy machine, moves by its frame's invisible border (10, 10) more than
-# the pointer (2 of 7 full runs, each under one of the two); not yet mended,
-# so that case is left out under them.
-case $wm in icewm|pekwm) gravities= ;; mutter|muffin) gravities="-gravity static" ;; esac
-IFS='|' read -r -a extras <<< "-border 5${gravities:+|$gravities}"
+# starts, the window moved by exactly the pointer's travel, at its first
+# step too.
+IFS='|' read -r -a extras <<< "-border 5|-gravity static|-gravity southeast"
 for extra in "${extras[@]}"; do
 	start_target G 700 450 320 260 $extra
-	move_by G 30 20 "$extra: a move follows the pointer exactly"
+	first_rect=$(shifted "$(rect G)" 10 6 10 6) first_what="$extra: the first step of a move lands exactly" \
+		move_by G 30 20 "$extra: a move follows the pointer exactly"
 	read -r l t r b <<< "$(rect G)"
-	drag G 3 $((l + 50)) $((t + 50)) -20 -30 "$((l - 20)) $((t - 30)) $r $b" \
+	first_rect="$((l - 6)) $((t - 10)) $r $b" first_what="$extra: the first step of a resize lands exactly" \
+		drag G 3 $((l + 50)) $((t + 50)) -20 -30 "$((l - 20)) $((t - 30)) $r $b" \
 		"$extra: a resize from the top-left keeps the bottom-right"
 	kill $target_G
 	wait $target_G 2>/dev/null
