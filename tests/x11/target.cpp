@@ -14,7 +14,7 @@
 //                      what a SIGUSR1 changes the minimum size, the increments
 //                      (then from a base of the new minimum) and the shadow
 //                      to, the others staying as they are
-// It keeps two files in the current folder up to date:
+// It keeps three files in the current folder up to date:
 //   NAME.rect    "left top right bottom sleft stop sright sbottom", the
 //                window's and the sub-window's rectangles inside their borders
 //                (and for -csd, inside the shadow), in root coordinates, as
