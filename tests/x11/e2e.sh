@@ -416,6 +416,94 @@ for corner in nw ne sw se; do
 	rm -f H.rect
 done
 
+# A client that changes its size hints, or the extents of the shadow it
+# draws, in the middle of a resize (xterm given another font, a GTK window
+# that loses its shadow): the rest of the resize follows what it asks now.
+# The target changes them on SIGUSR1 and tells so in N.hints once the server
+# has them; the drag goes on, the key and the button held, and the corner
+# opposite the pointer stays where it was before the gesture. With new hints
+# the size keeps the new minimum and is the new base (the new minimum) plus
+# whole new increments; with new extents the frame the user sees is what is
+# placed, its moving corner exactly where the pointer says. A row: the kind
+# (hints or shadow), the corner, the pointer's travel before the change and
+# in all, the size the visible frame should have then, and the options.
+hinted()
+{
+	[ "$(cat N.hints 2>/dev/null)" != "$1" ]
+}
+# placed_at "W H": the rectangle of that size with the fixed corner where it was
+placed_at()
+{
+	local w h
+	read -r w h <<< "$1"
+	case $corner in
+	nw) echo $((r - w)) $((b - h)) $r $b ;;
+	ne) echo $l $((b - h)) $((l + w)) $b ;;
+	sw) echo $((r - w)) $t $r $((t + h)) ;;
+	se) echo $l $t $((l + w)) $((t + h)) ;;
+	esac
+}
+while IFS='|' read -r -u 3 kind corner travel1 travel size1 size options; do
+	eval "start_target N 700 400 $options"
+	read -r l t r b <<< "$(rect N)"
+	read -r dx1 dy1 <<< "$travel1"
+	read -r dx dy <<< "$travel"
+	case $corner in
+	nw) x=$((l + 30)) y=$((t + 30)) fixed="$r $b" ;;
+	ne) x=$((r - 30)) y=$((t + 30)) fixed="$l $b" ;;
+	sw) x=$((l + 30)) y=$((b - 30)) fixed="$r $t" ;;
+	se) x=$((r - 30)) y=$((b - 30)) fixed="$l $t" ;;
+	esac
+	what="new $kind from the $corner corner"
+	xdo mousemove "$x" "$y"
+	key down Alt_L
+	xdo mousedown 3
+	sleep 0.1
+	xdo mousemove $((x + dx1 / 2)) $((y + dy1 / 2))
+	xdo mousemove $((x + dx1)) $((y + dy1))
+	expect_rect N "$(placed_at "$size1")" "$what: before the change the resize follows the first $kind"
+	old=$(cat N.hints)
+	kill -USR1 $target_N
+	wait_until 5 hinted "$old" || fail "$what: the target did not change its $kind"
+	xdo mousemove $((x + (dx1 + dx) / 2)) $((y + (dy1 + dy) / 2))
+	xdo mousemove $((x + dx)) $((y + dy))
+	wait_until 5 rect_is N "$(placed_at "$size")"
+	for phase in held released; do
+		if [ $phase == released ]; then
+			xdo mouseup 3
+			key up Alt_L
+			sleep 0.6  # past the watch that follows a gesture
+		fi
+		read -r l1 t1 r1 b1 <<< "$(rect N)"
+		case $corner in
+		nw) now="$r1 $b1" moved="$l1 $t1" ;;
+		ne) now="$l1 $b1" moved="$r1 $t1" ;;
+		sw) now="$r1 $t1" moved="$l1 $b1" ;;
+		se) now="$l1 $t1" moved="$r1 $b1" ;;
+		esac
+		check "$what, $phase: the opposite corner stays" "$fixed" "$now"
+		if [ $kind == hints ]; then
+			read -r mw mh iw ih rest < N.hints
+			w=$((r1 - l1)) h=$((b1 - t1))
+			echo "# $what, $phase: $w x $h"
+			check "$what, $phase: the size keeps the new minimum and whole new increments" \
+				"1 1 0 0" "$((w >= mw)) $((h >= mh)) $(((w - mw) % iw)) $(((h - mh) % ih))"
+		else
+			read -r l2 t2 r2 b2 <<< "$(placed_at "$size")"
+			case $corner in nw) want="$l2 $t2" ;; ne) want="$r2 $t2" ;; sw) want="$l2 $b2" ;; se) want="$r2 $b2" ;; esac
+			check "$what, $phase: the visible frame's moving corner follows the pointer" "$want" "$moved"
+		fi
+	done
+	kill $target_N
+	wait $target_N 2>/dev/null
+	rm -f N.rect N.hints
+done 3<<-'EOF'
+	hints|nw|-17 -13|-60 -50|310 240|345 270|300 240 -min "150 120" -inc "10 20" -min2 "170 130" -inc2 "25 35"
+	hints|sw|17 -13|200 -150|280 220|220 190|300 240 -min "150 120" -inc "10 20" -min2 "220 190" -inc2 "15 25"
+	shadow|ne|20 -10|50 -30|340 270|370 290|400 300 -csd "60 20 10 30" -csd2 "30 40 20 10"
+	shadow|se|20 10|50 30|340 270|370 290|400 300 -csd "60 20 10 30" -csd2 "30 40 20 10"
+EOF
+
 # A client that draws its own frame and a shadow around it inside its X
 # window, as GTK does, telling the shadow's extents in _GTK_FRAME_EXTENTS:
 # the corner is judged, and the window placed, on the frame the user sees.

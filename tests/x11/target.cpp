@@ -10,13 +10,19 @@
 //   -inc "W H"         size increments, from a base size of the minimum
 //   -csd "L R T B"     draws its own frame: a shadow this wide on each side,
 //                      inside the X window, told in _GTK_FRAME_EXTENTS
-// It keeps two files in the current folder up to date:
+//   -min2 "W H", -inc2 "W H", -csd2 "L R T B"
+//                      what a SIGUSR1 changes the minimum size, the increments
+//                      (then from a base of the new minimum) and the shadow
+//                      to, the others staying as they are
+// It keeps three files in the current folder up to date:
 //   NAME.rect    "left top right bottom sleft stop sright sbottom", the
 //                window's and the sub-window's rectangles inside their borders
 //                (and for -csd, inside the shadow), in root coordinates, as
 //                the user sees them;
 //   NAME.events  "presses releases keys", the button presses, button releases
-//                and key presses the window has received.
+//                and key presses the window has received;
+//   NAME.hints   "minw minh incw inch L R T B", the minimum size, increments
+//                and shadow it has set, written once the server has them.
 //   x11-target -popup NAME X Y WIDTH HEIGHT
 // Maps an override-redirect window there instead, as a tooltip or a menu is,
 // with no sub-window, and keeps NAME.rect up to date the same way.
@@ -29,12 +35,19 @@
 #include <X11/Xutil.h>
 
 #include <poll.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
 static Display *dpy;
 static const char *name;
+static volatile sig_atomic_t change_asked;
+
+static void ask_change(int)
+{
+	change_asked = 1;
+}
 
 static void abs_rect(Window w, int r[4])
 {
@@ -82,6 +95,37 @@ static int gravity_named(const char *s)
 	return NorthWestGravity;
 }
 
+// Sets what the window asks of its size (no increments for inc 0 0) and its
+// shadow, and tells it in NAME.hints once the server has it.
+static void set_hints(Window win, XSizeHints *hints, const int min[2], const int inc[2],
+                      long csd[4], char *last)
+{
+	hints->flags &= ~(PMinSize | PResizeInc | PBaseSize);
+	if (min[0] > 0 && min[1] > 0) {
+		hints->flags |= PMinSize;
+		hints->min_width = min[0];
+		hints->min_height = min[1];
+	}
+	if (inc[0] > 0 && inc[1] > 0) {
+		hints->flags |= PResizeInc | PBaseSize;
+		hints->width_inc = inc[0];
+		hints->height_inc = inc[1];
+		hints->base_width = min[0];
+		hints->base_height = min[1];
+	}
+	XSetWMNormalHints(dpy, win, hints);
+	Atom extents = XInternAtom(dpy, "_GTK_FRAME_EXTENTS", False);
+	if (csd[0] || csd[1] || csd[2] || csd[3])
+		XChangeProperty(dpy, win, extents, XA_CARDINAL, 32, PropModeReplace, (unsigned char *)csd, 4);
+	else
+		XDeleteProperty(dpy, win, extents);
+	XSync(dpy, False);
+	char line[160];
+	snprintf(line, sizeof line, "%d %d %d %d %ld %ld %ld %ld\n", min[0], min[1], inc[0], inc[1],
+	         csd[0], csd[1], csd[2], csd[3]);
+	report("hints", line, last);
+}
+
 static int swap_buttons(int swapped)
 {
 	unsigned char map[32];
@@ -119,6 +163,8 @@ int main(int argc, char **argv)
 	int x = atoi(argv[2]), y = atoi(argv[3]), w = atoi(argv[4]), h = atoi(argv[5]);
 	int border = 0, gravity = NorthWestGravity, min[2] = { 100, 100 }, inc[2] = { 0, 0 };
 	long csd[4] = { 0, 0, 0, 0 };
+	int min2[2] = { -1, -1 }, inc2[2] = { -1, -1 };
+	long csd2[4] = { -1, -1, -1, -1 };
 	for (int i = 6; i + 1 < argc; i += 2) {
 		const char *v = argv[i + 1];
 		if (!strcmp(argv[i], "-border"))
@@ -131,9 +177,21 @@ int main(int argc, char **argv)
 			sscanf(v, "%d %d", &inc[0], &inc[1]);
 		else if (!strcmp(argv[i], "-csd"))
 			sscanf(v, "%ld %ld %ld %ld", &csd[0], &csd[1], &csd[2], &csd[3]);
+		else if (!strcmp(argv[i], "-min2"))
+			sscanf(v, "%d %d", &min2[0], &min2[1]);
+		else if (!strcmp(argv[i], "-inc2"))
+			sscanf(v, "%d %d", &inc2[0], &inc2[1]);
+		else if (!strcmp(argv[i], "-csd2"))
+			sscanf(v, "%ld %ld %ld %ld", &csd2[0], &csd2[1], &csd2[2], &csd2[3]);
 		else
 			return 2;
 	}
+	struct sigaction sa;
+	memset(&sa, 0, sizeof sa);
+	sa.sa_handler = ask_change;
+	sigemptyset(&sa.sa_mask);
+	sa.sa_flags = SA_RESTART;  // poll still returns early, so the loop sees it
+	sigaction(SIGUSR1, &sa, NULL);
 	int screen = DefaultScreen(dpy);
 	Window win = XCreateSimpleWindow(dpy, RootWindow(dpy, screen), x, y, w, h, border,
 	                                 BlackPixel(dpy, screen), WhitePixel(dpy, screen));
@@ -151,23 +209,9 @@ int main(int argc, char **argv)
 	hints.y = y;
 	hints.width = w;
 	hints.height = h;
-	if (min[0] > 0 && min[1] > 0) {
-		hints.flags |= PMinSize;
-		hints.min_width = min[0];
-		hints.min_height = min[1];
-	}
-	if (inc[0] > 0 && inc[1] > 0) {
-		hints.flags |= PResizeInc | PBaseSize;
-		hints.width_inc = inc[0];
-		hints.height_inc = inc[1];
-		hints.base_width = min[0];
-		hints.base_height = min[1];
-	}
 	hints.win_gravity = gravity;
-	XSetWMNormalHints(dpy, win, &hints);
-	if (csd[0] || csd[1] || csd[2] || csd[3])
-		XChangeProperty(dpy, win, XInternAtom(dpy, "_GTK_FRAME_EXTENTS", False), XA_CARDINAL, 32,
-		                PropModeReplace, (unsigned char *)csd, 4);
+	char last_hints[160] = "";
+	set_hints(win, &hints, min, inc, csd, last_hints);
 	XStoreName(dpy, win, name);
 	XSelectInput(dpy, win, StructureNotifyMask | ButtonPressMask | ButtonReleaseMask | KeyPressMask);
 	if (!popup)
@@ -177,6 +221,21 @@ int main(int argc, char **argv)
 	char last_rect[160] = "", last_events[160] = "";
 	int mapped = 0, waited = 0, presses = 0, releases = 0, keys = 0;
 	for (;;) {
+		if (change_asked) {
+			change_asked = 0;
+			// the position and size were for the map only
+			hints.flags &= ~(USPosition | USSize);
+			for (int i = 0; i < 2; i++) {
+				if (min2[i] >= 0)
+					min[i] = min2[i];
+				if (inc2[i] >= 0)
+					inc[i] = inc2[i];
+			}
+			for (int i = 0; i < 4; i++)
+				if (csd2[i] >= 0)
+					csd[i] = csd2[i];
+			set_hints(win, &hints, min, inc, csd, last_hints);
+		}
 		// a window manager that is still starting may drop the request
 		if (!mapped && ++waited % 25 == 0)
 			XMapWindow(dpy, win);
