@@ -51,6 +51,8 @@ start_vantrel()
 	vantrel_pid=$!
 	track $vantrel_pid
 	wait_until 10 connected $vantrel_pid || fail "vantrel did not connect"
+	# a gesture begun while it still reads the tree would start late
+	wait_until 10 in_loop $vantrel_pid || fail "vantrel did not reach its loop"
 }
 
 gone()
@@ -125,7 +127,9 @@ for sig in TERM INT HUP; do
 			"$vantrel" > sig.out 2>&1 &
 			pid=$!
 			limit=$((SECONDS + 3))
-			until handler_set $pid $sig || gone $pid || [ $SECONDS -ge $limit ]; do :; done
+			# (before the exec, the forked shell's own handlers are what show)
+			until { [ /proc/$pid/exe -ef "$vantrel" ] && handler_set $pid $sig; } || gone $pid ||
+				[ $SECONDS -ge $limit ]; do :; done
 			sleep "$(printf '0.%03d' $ms)"
 			kill -$sig $pid 2>/dev/null
 			wait_until 5 gone $pid || kill -KILL $pid
@@ -179,6 +183,19 @@ read -r x y <<< "$(inner_centre A)"
 drag A 3 "$x" "$y" 20 -10 "$(shifted "$(rect A)" 20 -10 20 -10)" \
 	"with the buttons swapped, the other physical button moves"
 "$target" -swap-buttons 0
+
+# strays NAME "L T R B" DX DY: the places in NAME.path where none of the three
+# steps of a move by (DX, DY) from "L T R B" (as gesture makes them) puts
+# the window
+strays()
+{
+	local steps
+	steps="$2|$(shifted "$2" $(($3 / 3)) $(($4 / 3)) $(($3 / 3)) $(($4 / 3)))"
+	steps="$steps|$(shifted "$2" $((2 * $3 / 3)) $((2 * $4 / 3)) $((2 * $3 / 3)) $((2 * $4 / 3)))"
+	steps="$steps|$(shifted "$2" "$3" "$4" "$3" "$4")"
+	awk -v steps="$steps" 'BEGIN { n = split(steps, a, "|"); for (i = 1; i <= n; i++) s[a[i]] = 1 }
+		!($0 in s) { printf "[%s] ", $0 }' "$1.path"
+}
 
 # hold_drag NAME DX DY WHAT [X Y]: a left-Alt drag from the inner window (or
 # from X, Y) by (DX, DY), checked, with the key and the button left held; sets
@@ -367,11 +384,24 @@ done
 # read the position of a configure request otherwise: no jump when the drag
 # starts, the window moved by exactly the pointer's travel, at its first
 # step too.
+# The move also must take the window through the places of its steps only,
+# not somewhere else for a moment; where a manager reads a request otherwise
+# than vantrel assumes before its answer (the README lists them), the first
+# step does go elsewhere until that answer, and that check is left out.
 IFS='|' read -r -a extras <<< "-border 5|-gravity static|-gravity southeast"
+case $wm in
+twm|evilwm|fvwm) steady= ;;
+icewm|pekwm) steady="-border 5" ;;
+*) steady="-border 5|-gravity static|-gravity southeast" ;;
+esac
 for extra in "${extras[@]}"; do
 	start_target G 700 450 320 260 $extra
-	first_rect=$(shifted "$(rect G)" 10 6 10 6) first_what="$extra: the first step of a move lands exactly" \
+	before=$(rect G)
+	: > G.path
+	first_rect=$(shifted "$before" 10 6 10 6) first_what="$extra: the first step of a move lands exactly" \
 		move_by G 30 20 "$extra: a move follows the pointer exactly"
+	[[ "|$steady|" == *"|$extra|"* ]] &&
+		check "$extra: a move takes the window through its steps' places only" "" "$(strays G "$before" 30 20)"
 	read -r l t r b <<< "$(rect G)"
 	first_rect="$((l - 6)) $((t - 10)) $r $b" first_what="$extra: the first step of a resize lands exactly" \
 		drag G 3 $((l + 50)) $((t + 50)) -20 -30 "$((l - 20)) $((t - 30)) $r $b" \
@@ -597,6 +627,7 @@ for session in "XDG_SESSION_TYPE=wayland|$wayland_line" "WAYLAND_DISPLAY=wayland
 	vantrel_pid=$!
 	track $vantrel_pid
 	wait_until 10 connected $vantrel_pid || fail "${session%%|*}: vantrel did not connect"
+	wait_until 10 in_loop $vantrel_pid || fail "${session%%|*}: vantrel did not reach its loop"
 	move_by A 10 -10 "${session%%|*}: vantrel moves windows"
 	check "${session%%|*}: what vantrel prints" "${session#*|}" "$(cat vantrel.out vantrel.err)"
 	stop_vantrel TERM 0 "${session%%|*}: SIGTERM ends vantrel with status 0"

@@ -14,7 +14,7 @@
 //                      what a SIGUSR1 changes the minimum size, the increments
 //                      (then from a base of the new minimum) and the shadow
 //                      to, the others staying as they are
-// It keeps three files in the current folder up to date:
+// It keeps three files in the current folder up to date, and a fourth:
 //   NAME.rect    "left top right bottom sleft stop sright sbottom", the
 //                window's and the sub-window's rectangles inside their borders
 //                (and for -csd, inside the shadow), in root coordinates, as
@@ -22,7 +22,9 @@
 //   NAME.events  "presses releases keys", the button presses, button releases
 //                and key presses the window has received;
 //   NAME.hints   "minw minh incw inch L R T B", the minimum size, increments
-//                and shadow it has set, written once the server has them.
+//                and shadow it has set, written once the server has them;
+//   NAME.path    each new "left top right bottom" of NAME.rect, appended,
+//                so that a test can see every place the window went through.
 //   x11-target -popup NAME X Y WIDTH HEIGHT
 // Maps an override-redirect window there instead, as a tooltip or a menu is,
 // with no sub-window, and keeps NAME.rect up to date the same way.
@@ -274,6 +276,15 @@ int main(int argc, char **argv)
 			char line[160];
 			snprintf(line, sizeof line, "%d %d %d %d %d %d %d %d\n", r[0], r[1], r[2], r[3], s[0],
 			         s[1], s[2], s[3]);
+			if (strcmp(line, last_rect)) {
+				char path[256];
+				snprintf(path, sizeof path, "%s.path", name);
+				FILE *f = fopen(path, "a");
+				if (f) {
+					fprintf(f, "%d %d %d %d\n", r[0], r[1], r[2], r[3]);
+					fclose(f);
+				}
+			}
 			report("rect", line, last_rect);
 			snprintf(line, sizeof line, "%d %d %d\n", presses, releases, keys);
 			report("events", line, last_events);
