@@ -24,19 +24,26 @@ start_target()
 	wait_until 10 test -s "$1.rect" || { echo "target $1 did not start"; exit 1; }
 	# a manager may place the window again once it shows (kwin, when busy):
 	# the gestures start from where it has come to rest
-	local before= now i
-	for i in $(seq 30); do
-		now=$(cat "$1.rect")
-		[ "$now" == "$before" ] && break
-		before=$now
-		sleep 0.3
-	done
+	at_rest "$1"
 	# mutter and muffin place a window by the visible frame that
 	# _NET_FRAME_EXTENTS tells, which they may set a moment after the map
 	case $wm in mutter|muffin)
 		wait_until 5 has_frame_extents "$(xdotool search --name "^$1\$" | head -n 1)" ||
 			echo "# target $1: no _NET_FRAME_EXTENTS"
 	esac
+}
+
+# at_rest NAME: waits (bounded) until the window's rectangle stays put for 0.3 s
+at_rest()
+{
+	local before= now i
+	for i in $(seq 30); do
+		now=$(cat "$1.rect")
+		[ "$now" == "$before" ] && return 0
+		before=$now
+		sleep 0.3
+	done
+	return 1
 }
 
 has_frame_extents()
@@ -213,6 +220,46 @@ xdo mouseup 1
 key up Alt_L
 check "vantrel survives a window destroyed mid-drag" 0 "$(kill -0 $vantrel_pid 2>/dev/null; echo $?)"
 move_by A 15 15 "the next drag after that works"
+
+# A window minimized (iconified) and restored by its manager, then moved and
+# resized: both follow the pointer exactly. The tree takes the client's new
+# WM_STATE from its PropertyNotify; a client it took for a frame's inside
+# would have the frame placed, and the frame's size added to it, in every
+# gesture after the restore. Without a manager nothing iconifies, and evilwm
+# takes no WM_CHANGE_STATE.
+# NOTE: mutter and muffin keep a minimized client mapped (its Map State stays
+# IsViewable, its WM_STATE Iconic), so that a map request restores nothing
+# there; they restore it on _NET_ACTIVE_WINDOW.
+wm_state()
+{
+	xprop -id "$1" WM_STATE 2>/dev/null | sed -n 's/^[[:space:]]*window state: //p'
+}
+state_is()
+{
+	[ "$(wm_state "$1")" == "$2" ]
+}
+shown()
+{
+	state_is "$1" Normal && xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'
+}
+case $wm in none|evilwm) ;; *)
+	id=$(xdotool search --name '^A$' | head -n 1)
+	restore=windowmap
+	case $wm in mutter|muffin) restore=windowactivate ;; esac
+	xdotool windowminimize "$id"
+	wait_until 5 state_is "$id" Iconic
+	check "a minimized window is iconic" Iconic "$(wm_state "$id")"
+	xdotool $restore "$id"
+	wait_until 5 shown "$id"
+	check "a restored window is normal and shown again" "Normal shown" \
+		"$(wm_state "$id") $(shown "$id" && echo shown)"
+	at_rest A
+	move_by A 25 -15 "after a minimize and restore, a move follows the pointer exactly"
+	read -r l t r b <<< "$(rect A)"
+	drag A 3 $((r - 60)) $((b - 60)) 30 20 "$l $t $((r + 30)) $((b + 20))" \
+		"after a minimize and restore, a resize from the bottom-right keeps the top-left"
+	;;
+esac
 
 # the pointer leaves for the second screen in the middle of a drag, where
 # vantrel's screen has no pointer position to give
