@@ -51,13 +51,18 @@ has_frame_extents()
 	[ -n "$1" ] && xprop -id "$1" _NET_FRAME_EXTENTS | grep -q ' = '
 }
 
-# start_vantrel ARGS...: with $VANTREL_PRELOAD preloaded, if set
+# start_vantrel ARGS...: with $VANTREL_PRELOAD preloaded, if set; returns
+# once it sleeps in its loop, since it reads the whole window tree before its
+# first step (about 0.2 s under pekwm, whose menus are some 800 windows).
+# Without raw key events, -p 0 never sleeps: there is no loop to see.
 start_vantrel()
 {
 	LD_PRELOAD=${VANTREL_PRELOAD:-} "$vantrel" "$@" > vantrel.out 2> vantrel.err &
 	vantrel_pid=$!
 	track $vantrel_pid
 	wait_until 10 connected $vantrel_pid || fail "vantrel did not connect"
+	[ -n "${VANTREL_PRELOAD:-}" ] && [ "$*" == "-p 0" ] && return 0
+	wait_until 10 in_loop $vantrel_pid || fail "vantrel did not reach its loop"
 }
 
 gone()
@@ -549,6 +554,7 @@ for session in "XDG_SESSION_TYPE=wayland|$wayland_line" "WAYLAND_DISPLAY=wayland
 	vantrel_pid=$!
 	track $vantrel_pid
 	wait_until 10 connected $vantrel_pid || fail "${session%%|*}: vantrel did not connect"
+	wait_until 10 in_loop $vantrel_pid || fail "${session%%|*}: vantrel did not reach its loop"
 	move_by A 10 -10 "${session%%|*}: vantrel moves windows"
 	check "${session%%|*}: what vantrel prints" "${session#*|}" "$(cat vantrel.out vantrel.err)"
 	stop_vantrel TERM 0 "${session%%|*}: SIGTERM ends vantrel with status 0"
