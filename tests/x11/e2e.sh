@@ -229,9 +229,9 @@ move_by A 15 15 "the next drag after that works"
 # A window minimized (iconified) and restored by its manager, then moved and
 # resized: both follow the pointer exactly. The tree takes the client's new
 # WM_STATE from its PropertyNotify; a client it took for a frame's inside
-# would have the frame placed, and the frame's size added to it, in every
-# gesture after the restore. Without a manager nothing iconifies, and evilwm
-# takes no WM_CHANGE_STATE.
+# would have the frame placed in its stead, and from the first resize on
+# every gesture would grow it by the frame's size. Without a manager nothing
+# iconifies, and evilwm takes no WM_CHANGE_STATE.
 # NOTE: mutter and muffin keep a minimized client mapped (its Map State stays
 # IsViewable, its WM_STATE Iconic), so that a map request restores nothing
 # there; they restore it on _NET_ACTIVE_WINDOW.
