@@ -24,13 +24,7 @@ start_target()
 	wait_until 10 test -s "$1.rect" || { echo "target $1 did not start"; exit 1; }
 	# a manager may place the window again once it shows (kwin, when busy):
 	# the gestures start from where it has come to rest
-	local before= now i
-	for i in $(seq 30); do
-		now=$(cat "$1.rect")
-		[ "$now" == "$before" ] && break
-		before=$now
-		sleep 0.3
-	done
+	at_rest "$1"
 	# mutter and muffin place a window by the visible frame that
 	# _NET_FRAME_EXTENTS tells, which they may set a moment after the map
 	case $wm in mutter|muffin)
@@ -39,19 +33,35 @@ start_target()
 	esac
 }
 
+# at_rest NAME: waits (bounded) until the window's rectangle stays put for 0.3 s
+at_rest()
+{
+	local before= now i
+	for i in $(seq 30); do
+		now=$(cat "$1.rect")
+		[ "$now" == "$before" ] && return 0
+		before=$now
+		sleep 0.3
+	done
+	return 1
+}
+
 has_frame_extents()
 {
 	[ -n "$1" ] && xprop -id "$1" _NET_FRAME_EXTENTS | grep -q ' = '
 }
 
-# start_vantrel ARGS...: with $VANTREL_PRELOAD preloaded, if set
+# start_vantrel ARGS...: with $VANTREL_PRELOAD preloaded, if set; returns
+# once it sleeps in its loop, since it reads the whole window tree before its
+# first step (about 0.2 s under pekwm, whose menus are some 800 windows).
+# Without raw key events, -p 0 never sleeps: there is no loop to see.
 start_vantrel()
 {
 	LD_PRELOAD=${VANTREL_PRELOAD:-} "$vantrel" "$@" > vantrel.out 2> vantrel.err &
 	vantrel_pid=$!
 	track $vantrel_pid
 	wait_until 10 connected $vantrel_pid || fail "vantrel did not connect"
-	# a gesture begun while it still reads the tree would start late
+	[ -n "${VANTREL_PRELOAD:-}" ] && [ "$*" == "-p 0" ] && return 0
 	wait_until 10 in_loop $vantrel_pid || fail "vantrel did not reach its loop"
 }
 
@@ -242,6 +252,46 @@ xdo mouseup 1
 key up Alt_L
 check "vantrel survives a window destroyed mid-drag" 0 "$(kill -0 $vantrel_pid 2>/dev/null; echo $?)"
 move_by A 15 15 "the next drag after that works"
+
+# A window minimized (iconified) and restored by its manager, then moved and
+# resized: both follow the pointer exactly. The tree takes the client's new
+# WM_STATE from its PropertyNotify; a client it took for a frame's inside
+# would have the frame placed in its stead, and from the first resize on
+# every gesture would grow it by the frame's size. Without a manager nothing
+# iconifies, and evilwm takes no WM_CHANGE_STATE.
+# NOTE: mutter and muffin keep a minimized client mapped (its Map State stays
+# IsViewable, its WM_STATE Iconic), so that a map request restores nothing
+# there; they restore it on _NET_ACTIVE_WINDOW.
+wm_state()
+{
+	xprop -id "$1" WM_STATE 2>/dev/null | sed -n 's/^[[:space:]]*window state: //p'
+}
+state_is()
+{
+	[ "$(wm_state "$1")" == "$2" ]
+}
+shown()
+{
+	state_is "$1" Normal && xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'
+}
+case $wm in none|evilwm) ;; *)
+	id=$(xdotool search --name '^A$' | head -n 1)
+	restore=windowmap
+	case $wm in mutter|muffin) restore=windowactivate ;; esac
+	xdotool windowminimize "$id"
+	wait_until 5 state_is "$id" Iconic
+	check "a minimized window is iconic" Iconic "$(wm_state "$id")"
+	xdotool $restore "$id"
+	wait_until 5 shown "$id"
+	check "a restored window is normal and shown again" "Normal shown" \
+		"$(wm_state "$id") $(shown "$id" && echo shown)"
+	at_rest A
+	move_by A 25 -15 "after a minimize and restore, a move follows the pointer exactly"
+	read -r l t r b <<< "$(rect A)"
+	drag A 3 $((r - 60)) $((b - 60)) 30 20 "$l $t $((r + 30)) $((b + 20))" \
+		"after a minimize and restore, a resize from the bottom-right keeps the top-left"
+	;;
+esac
 
 # the pointer leaves for the second screen in the middle of a drag, where
 # vantrel's screen has no pointer position to give
