@@ -32,14 +32,16 @@ static RECT x11_placed_last;         // its last placement, as the engine sees i
 // that border (twm, evilwm), where others take it outside (fluxbox); fvwm
 // takes the first request from another client for a window it has just
 // mapped as the place of the client itself, not of its frame; icewm and
-// pekwm take it as the frame's corner whatever the client's gravity. What
-// the first placement of a gesture does to the frame tells, from the
-// ConfigureNotify that the tree selects anyway: that placement is then asked
-// for again, and the later ones, corrected by it. Other offsets (a
-// manager's snapping, say) are left alone.
+// pekwm take it as the frame's corner whatever the client's gravity; mutter
+// now and then puts a SouthEast-gravity client's frame beyond the point by
+// its invisible borders. What the first placement of a gesture does to the
+// frame tells, from the ConfigureNotify that the tree selects anyway: that
+// placement is then asked for again, and the later ones, corrected by it.
+// Other offsets (a manager's snapping, say) are left alone.
 static Window x11_placed_frame;      // None: the client is not in a frame
 static int x11_frame_border;
 static int x11_frame_left, x11_frame_top;     // the client's corner in the frame
+static int x11_far_x, x11_far_y;              // invisible border beyond the gravity's edges
 static int x11_frame_off_x, x11_frame_off_y;  // the rectangle's corner less the frame's
 static int x11_first_x, x11_first_y;          // the gesture's first request
 static int x11_first_fx, x11_first_fy;        // the frame's place before it
@@ -228,6 +230,8 @@ int x11_place_rect(Window w, RECT *rect)
 	x11_frame_border = (int)fborder;
 	x11_frame_left = left;
 	x11_frame_top = top;
+	x11_far_x = hside == 2 ? right - vright : 0;
+	x11_far_y = vside == 2 ? bottom - vbottom : 0;
 	x11_frame_off_x = rect->left - (int)e[0] - fx;  // the request names the X window
 	x11_frame_off_y = rect->top - (int)e[2] - fy;
 	x11_requests = 0;
@@ -237,16 +241,22 @@ int x11_place_rect(Window w, RECT *rect)
 	return 1;
 }
 
-// The correction of one axis: the frame's offset from where the first request
-// should have put it, when it is the frame's border; or the offset when the
-// manager put the client itself at the point the request names (inset: the
+// The correction of one axis: the frame's offset q from where the first
+// request should have put it, when it is one of the readings that managers
+// make of a request: the position taken inside or outside the frame's
+// border; the client itself put at the point the request names (inset: the
 // client's corner less that point), or the frame window's own corner (off:
 // that point less the frame window's corner), as if every client had
-// NorthWest gravity and no frame drawn smaller than its window; else none.
-static int x11_quirk(int placed, int asked, int border, int inset, int off)
+// NorthWest gravity and no frame drawn smaller than its window; or the
+// frame placed beyond the point by its invisible border on that side (far),
+// as mutter now and then does with a SouthEast-gravity client. Else none.
+static int x11_quirk(int q, int border, int inset, int off, int far)
 {
-	int q = placed - asked;
-	return (border && (q == border || q == -border)) || (inset && q == -inset) || (off && q == off) ? q : 0;
+	const int readings[] = { border, -border, -inset, off, far };
+	for (int r : readings)
+		if (r && q == r)
+			return q;
+	return 0;
 }
 
 // Learns the manager's reading of a configure request from where its frame
@@ -264,10 +274,10 @@ static void x11_learn()
 	if (fx == x11_first_fx && fy == x11_first_fy)
 		return;
 	x11_first_configured = -1;
-	x11_quirk_x = x11_quirk(fx + x11_frame_off_x, x11_first_x, x11_frame_border,
-	                        x11_frame_left - x11_frame_off_x, x11_frame_off_x);
-	x11_quirk_y = x11_quirk(fy + x11_frame_off_y, x11_first_y, x11_frame_border,
-	                        x11_frame_top - x11_frame_off_y, x11_frame_off_y);
+	x11_quirk_x = x11_quirk(fx + x11_frame_off_x - x11_first_x, x11_frame_border,
+	                        x11_frame_left - x11_frame_off_x, x11_frame_off_x, x11_far_x);
+	x11_quirk_y = x11_quirk(fy + x11_frame_off_y - x11_first_y, x11_frame_border,
+	                        x11_frame_top - x11_frame_off_y, x11_frame_off_y, x11_far_y);
 	if (!x11_quirk_x && !x11_quirk_y)
 		return;
 	x11_sent[0] -= x11_quirk_x;

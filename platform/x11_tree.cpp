@@ -26,6 +26,7 @@ struct x11_node {
 	unsigned char mapped, override;
 	unsigned char read;               // its children have been read
 	unsigned char known, client;      // WM_STATE read since the selection; present
+	unsigned char iconic;             // and it says IconicState
 	long configured;                  // ConfigureNotify events seen
 };
 
@@ -191,9 +192,10 @@ static int x11_tree_is_client(int i)
 		unsigned long count, after;
 		unsigned char *data = NULL;
 		n->known = 1;
-		n->client = XGetWindowProperty(x11_tree_display, n->id, x11_tree_wm_state, 0, 0, False,
+		n->client = XGetWindowProperty(x11_tree_display, n->id, x11_tree_wm_state, 0, 1, False,
 		                               AnyPropertyType, &type, &format, &count, &after,
 		                               &data) == Success && type != None;
+		n->iconic = n->client && format == 32 && count == 1 && *(long *)data == IconicState;
 		if (data)
 			XFree(data);
 	}
@@ -256,10 +258,17 @@ static Window x11_tree_client_below(int i, int depth)
 	return None;
 }
 
-// Whether node i, a child of the root, is a pop-up: a menu, a tooltip.
-static int x11_tree_is_popup(int i)
+// Whether node i, a child of the root, is to be looked through: a pop-up (a
+// menu, a tooltip), or the frame of a minimized client, which a compositing
+// manager may keep mapped, unseen (mutter does).
+static int x11_tree_looked_through(int i)
 {
-	return x11_nodes[i].override && x11_tree_client_below(i, X11_CLIENT_DEPTH) == None;
+	if (x11_tree_is_client(i))
+		return x11_nodes[i].iconic;
+	Window client = x11_tree_client_below(i, X11_CLIENT_DEPTH);
+	if (client == None)
+		return x11_nodes[i].override;
+	return x11_nodes[x11_tree_find(client)].iconic;
 }
 
 // Whether node n holds the point (x, y) of its parent's inside, border included.
@@ -358,8 +367,9 @@ void x11_tree_event(const XEvent *ev)
 		break;
 	case PropertyNotify:
 		if (ev->xproperty.atom == x11_tree_wm_state && (i = x11_tree_find(ev->xproperty.window)) >= 0) {
-			x11_nodes[i].known = 1;
-			x11_nodes[i].client = ev->xproperty.state == PropertyNewValue;
+			// read again when a lookup meets it: a client's state tells
+			// whether it is minimized, and the event does not say how
+			x11_nodes[i].known = 0;
 		}
 		break;
 	}
@@ -380,7 +390,7 @@ Window x11_tree_window_at(Window top, int x, int y)
 	}
 	// NOTE: some managers make their frames override-redirect too, so only
 	// such a window that holds no client is a pop-up to look through.
-	while (x11_tree_is_popup(i)) {
+	while (x11_tree_looked_through(i)) {
 		do
 			i = x11_nodes[i].next;
 		while (i >= 0 && !(x11_nodes[i].mapped && x11_tree_holds(&x11_nodes[i], x, y)));

@@ -281,6 +281,15 @@ case $wm in none|evilwm) ;; *)
 	xdotool windowminimize "$id"
 	wait_until 5 state_is "$id" Iconic
 	check "a minimized window is iconic" Iconic "$(wm_state "$id")"
+	# where mutter or muffin keep it mapped, unseen, a drag there is not its;
+	# the pointer leaves first, for pressed again where the last drag ended,
+	# the button goes on with that drag
+	read -r x y <<< "$(inner_centre A)"
+	minimized=$(rect A)
+	xdo mousemove 5 5
+	gesture 1 Alt_L "$x" "$y" 30 20
+	sleep 0.3
+	check "a drag where a minimized window was leaves it alone" "$minimized" "$(rect A)"
 	xdotool $restore "$id"
 	wait_until 5 shown "$id"
 	check "a restored window is normal and shown again" "Normal shown" \
