@@ -17,11 +17,11 @@
 #include <stdlib.h>
 #include <time.h>
 
-const int BATCH = 300;       // windows made between two syncs
-const int MAX_GROUPS = BATCH; // a group is at least one window
-// NOTE: a compositing manager takes about a second to show the first new
-// window of a batch (mutter, kwin), and not much longer for ten: so the
-// managed windows come in every tenth batch, together.
+const int BATCH = 300;         // windows made between two syncs
+const int MAX_GROUPS = BATCH;  // a group is at least one window
+// NOTE: the desktops' managers take a second or two to show the first new
+// window of a batch (mutter, kwin_x11, muffin), and hardly longer for ten:
+// so the managed windows come together, in every tenth batch.
 const int MANAGED_EVERY = 10;
 
 // what a group of windows is: a top-level and its children
