@@ -39,7 +39,7 @@ static group groups[MAX_GROUPS];
 static int reparented;
 
 // NOTE: requests about a window that the manager or this program has just
-// destroyed fail; that is part of the churn.
+// destroyed fail, as the churn expects.
 static int ignore_error(Display *, XErrorEvent *)
 {
 	return 0;

@@ -250,7 +250,8 @@ wait $popup_pid 2>/dev/null
 # and tooltips), some top-levels and children never mapped, and 100 managed
 # top-levels that the manager takes in and lets go. Once vantrel has read it
 # all, a window made after it, a pop-up over that and the window from before
-# are found and dragged exactly.
+# are found and dragged exactly: the windows new to the copy are the ones
+# that a copy left full of destroyed windows would not take in.
 # NOTE: without raw key events vantrel wakes at every interval anyway; the
 # server's top-level windows back to their count from before tell then that
 # nothing more is coming, and vantrel takes what came at its next step.
