@@ -75,6 +75,12 @@ vantrel_gone()
 	gone $vantrel_pid
 }
 
+# switches PID: the context switches of the process so far, one a wake-up
+switches()
+{
+	awk '/ctxt_switches/ { n += $2 } END { print n }' /proc/"$1"/status
+}
+
 # stop_vantrel SIGNAL STATUS WHAT: sends the signal and expects the status
 stop_vantrel()
 {
@@ -327,6 +333,58 @@ check "the pop-up stays where it was" "$popup" "$(rect P)"
 kill $popup_pid
 wait $popup_pid 2>/dev/null
 
+# A long session: 30000 windows made and destroyed, more than three times
+# what vantrel's copy of the tree holds at once, most of them pop-ups (menus
+# and tooltips), some top-levels and children never mapped, and 100 managed
+# top-levels that the manager takes in and lets go. Once vantrel has read it
+# all, a window made after it, a pop-up over that and the window from before
+# are found and dragged exactly: the windows new to the copy are the ones
+# that a copy left full of destroyed windows would not take in.
+# NOTE: without raw key events vantrel wakes at every interval anyway; the
+# server's top-level windows back to their count from before tell then that
+# nothing more is coming, and vantrel takes what came at its next step.
+top_levels()
+{
+	xwininfo -root -children | awk '/ child(ren)?[.:]$/ { print $1 }'
+}
+read_all()
+{
+	local s
+	[ "$(top_levels)" == "$1" ] && in_loop $vantrel_pid || return 1
+	s=$(switches $vantrel_pid)
+	sleep 0.3
+	in_loop $vantrel_pid && { [ -n "${VANTREL_PRELOAD:-}" ] || [ "$(switches $vantrel_pid)" == "$s" ]; }
+}
+# (the pointer moved, so that the last drag has ended for vantrel, and over
+# where the churn's windows come and go)
+xdo mousemove 400 400
+churn_started=$(date +%s)
+tops=$(top_levels)
+status=0; "$(dirname "$target")/x11-churn" 30000 100 > churn.out 2>&1 || status=$?
+check "x11-churn makes and destroys its windows ($(cat churn.out))" 0 $status
+wait_until 60 read_all "$tops" ||
+	fail "vantrel did not read all of the churn: $(top_levels) top-level windows, $tops before"
+echo "# $wm: the churn and its reading took $(($(date +%s) - churn_started)) s"
+check "vantrel is still running after 30000 windows" 0 "$(kill -0 $vantrel_pid 2>/dev/null; echo $?)"
+start_target N 700 150 320 260
+move_by N 30 20 "after 30000 windows, a new window follows a move exactly"
+read -r l t r b <<< "$(rect N)"
+drag N 3 $((r - 50)) $((b - 50)) 25 15 "$l $t $((r + 25)) $((b + 15))" \
+	"after 30000 windows, a new window resized from near the bottom-right keeps its top-left"
+read -r l t r b <<< "$(rect N)"
+"$target" -popup Q $((l + 100)) $((t + 60)) 120 80 &
+popup_pid=$!
+track $popup_pid
+wait_until 10 test -s Q.rect
+popup=$(rect Q)
+drag N 1 $((l + 160)) $((t + 100)) -20 10 "$(shifted "$(rect N)" -20 10 -20 10)" \
+	"after 30000 windows, a drag that starts on a new pop-up moves the window beneath it"
+check "after 30000 windows, the new pop-up stays where it was" "$popup" "$(rect Q)"
+kill $popup_pid $target_N
+wait $popup_pid $target_N 2>/dev/null
+move_by A -10 15 "after 30000 windows, the window from before them follows a move exactly"
+check "vantrel is still running after those drags" 0 "$(kill -0 $vantrel_pid 2>/dev/null; echo $?)"
+
 # Round trips to the server, counted between two sleeps by a preloaded
 # counter: one a step over any window, with left Alt held and during a drag;
 # more only in the first step (start-up) and the one that starts the drag.
@@ -362,10 +420,6 @@ fi
 # and no key held. With raw key events it waits on the connection then, and
 # wakes at most once a second; without them it polls, about 125 times a
 # second, each a sleep and a round trip.
-switches()
-{
-	awk '/ctxt_switches/ { n += $2 } END { print n }' /proc/"$1"/status
-}
 wiggle()
 {
 	local end=$(($(date +%s%N) + 3000000000)) i=0
