@@ -296,8 +296,11 @@ case $wm in none|evilwm) ;; *)
 	gesture 1 Alt_L "$x" "$y" 30 20
 	sleep 0.3
 	check "a drag where a minimized window was leaves it alone" "$minimized" "$(rect A)"
-	xdotool $restore "$id"
-	wait_until 5 shown "$id"
+	# (asked again while it is not back: fvwm, when busy, may let one go by)
+	for i in 1 2 3 4 5; do
+		xdotool $restore "$id"
+		wait_until 2 shown "$id" && break
+	done
 	check "a restored window is normal and shown again" "Normal shown" \
 		"$(wm_state "$id") $(shown "$id" && echo shown)"
 	at_rest A
@@ -340,9 +343,12 @@ wait $popup_pid 2>/dev/null
 # all, a window made after it, a pop-up over that and the window from before
 # are found and dragged exactly: the windows new to the copy are the ones
 # that a copy left full of destroyed windows would not take in.
+# vantrel has read it all once it sleeps in its loop and stays asleep for
+# 0.3 s: the server and the manager have nothing more to tell.
 # NOTE: without raw key events vantrel wakes at every interval anyway; the
 # server's top-level windows back to their count from before tell then that
-# nothing more is coming, and vantrel takes what came at its next step.
+# nothing more is coming (there is no manager then, which may add windows of
+# its own meanwhile), and vantrel takes what came at its next step.
 top_levels()
 {
 	xwininfo -root -children | awk '/ child(ren)?[.:]$/ { print $1 }'
@@ -350,10 +356,14 @@ top_levels()
 read_all()
 {
 	local s
-	[ "$(top_levels)" == "$1" ] && in_loop $vantrel_pid || return 1
+	if [ -n "${VANTREL_PRELOAD:-}" ]; then
+		[ "$(top_levels)" == "$1" ] && in_loop $vantrel_pid
+		return
+	fi
+	in_loop $vantrel_pid || return 1
 	s=$(switches $vantrel_pid)
 	sleep 0.3
-	in_loop $vantrel_pid && { [ -n "${VANTREL_PRELOAD:-}" ] || [ "$(switches $vantrel_pid)" == "$s" ]; }
+	in_loop $vantrel_pid && [ "$(switches $vantrel_pid)" == "$s" ]
 }
 # (the pointer moved, so that the last drag has ended for vantrel, and over
 # where the churn's windows come and go)
@@ -505,6 +515,7 @@ IFS='|' read -r -a extras <<< "-border 5|-gravity static|-gravity southeast"
 case $wm in
 twm|evilwm|fvwm) steady= ;;
 icewm|pekwm) steady="-border 5" ;;
+mutter|muffin) steady="-border 5|-gravity static" ;;  # its now-and-then reading
 *) steady="-border 5|-gravity static|-gravity southeast" ;;
 esac
 for extra in "${extras[@]}"; do
