@@ -296,6 +296,10 @@ case $wm in none|evilwm) ;; *)
 	gesture 1 Alt_L "$x" "$y" 30 20
 	sleep 0.3
 	check "a drag where a minimized window was leaves it alone" "$minimized" "$(rect A)"
+	# a press on the root opens fvwm's root menu, which would hold on to
+	# the pointer and keyboard
+	key down Escape
+	key up Escape
 	# (asked again while it is not back: fvwm, when busy, may let one go by)
 	for i in 1 2 3 4 5; do
 		xdotool $restore "$id"
