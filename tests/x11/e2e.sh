@@ -200,6 +200,18 @@ drag A 3 "$x" "$y" 20 -10 "$(shifted "$(rect A)" 20 -10 20 -10)" \
 	"with the buttons swapped, the other physical button moves"
 "$target" -swap-buttons 0
 
+# corner_at CORNER L T R B: that corner (nw, ne, sw or se) of the rectangle,
+# "X Y"; opposite CORNER L T R B: the one across from it
+corner_at()
+{
+	case $1 in nw) echo "$2 $3" ;; ne) echo "$4 $3" ;; sw) echo "$2 $5" ;; se) echo "$4 $5" ;; esac
+}
+opposite()
+{
+	case $1 in nw) corner_at se "${@:2}" ;; ne) corner_at sw "${@:2}" ;;
+	sw) corner_at ne "${@:2}" ;; se) corner_at nw "${@:2}" ;; esac
+}
+
 # strays NAME "L T R B" DX DY: the places in NAME.path where none of the three
 # steps of a move by (DX, DY) from "L T R B" (as gesture makes them) puts
 # the window
@@ -556,12 +568,7 @@ for corner in nw ne sw se; do
 		gesture 3 Alt_L "$x" "$y" $((dx * scale)) $((dy * scale))
 		sleep 0.3
 		read -r l1 t1 r1 b1 <<< "$(rect H)"
-		case $corner in
-		nw) fixed="$r $b" now="$r1 $b1" ;;
-		ne) fixed="$l $b" now="$l1 $b1" ;;
-		sw) fixed="$r $t" now="$r1 $t1" ;;
-		se) fixed="$l $t" now="$l1 $t1" ;;
-		esac
+		fixed=$(opposite $corner $l $t $r $b) now=$(opposite $corner $l1 $t1 $r1 $b1)
 		w=$((r1 - l1)) h=$((b1 - t1))
 		check "a resize by $scale x ($dx, $dy) from the $corner corner keeps the opposite one" "$fixed" "$now"
 		check "the $corner resize by $scale x ($dx, $dy) keeps the minimum and whole increments" "1 1 0 0" \
@@ -607,11 +614,12 @@ while IFS='|' read -r -u 3 kind corner travel1 travel size1 size options; do
 	read -r dx1 dy1 <<< "$travel1"
 	read -r dx dy <<< "$travel"
 	case $corner in
-	nw) x=$((l + 30)) y=$((t + 30)) fixed="$r $b" ;;
-	ne) x=$((r - 30)) y=$((t + 30)) fixed="$l $b" ;;
-	sw) x=$((l + 30)) y=$((b - 30)) fixed="$r $t" ;;
-	se) x=$((r - 30)) y=$((b - 30)) fixed="$l $t" ;;
+	nw) x=$((l + 30)) y=$((t + 30)) ;;
+	ne) x=$((r - 30)) y=$((t + 30)) ;;
+	sw) x=$((l + 30)) y=$((b - 30)) ;;
+	se) x=$((r - 30)) y=$((b - 30)) ;;
 	esac
+	fixed=$(opposite $corner $l $t $r $b)
 	what="new $kind from the $corner corner"
 	xdo mousemove "$x" "$y"
 	key down Alt_L
@@ -633,12 +641,7 @@ while IFS='|' read -r -u 3 kind corner travel1 travel size1 size options; do
 			sleep 0.6  # past the watch that follows a gesture
 		fi
 		read -r l1 t1 r1 b1 <<< "$(rect N)"
-		case $corner in
-		nw) now="$r1 $b1" moved="$l1 $t1" ;;
-		ne) now="$l1 $b1" moved="$r1 $t1" ;;
-		sw) now="$r1 $t1" moved="$l1 $b1" ;;
-		se) now="$l1 $t1" moved="$r1 $b1" ;;
-		esac
+		now=$(opposite $corner $l1 $t1 $r1 $b1) moved=$(corner_at $corner $l1 $t1 $r1 $b1)
 		check "$what, $phase: the opposite corner stays" "$fixed" "$now"
 		if [ $kind == hints ]; then
 			read -r mw mh iw ih rest < N.hints
