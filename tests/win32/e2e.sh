@@ -115,14 +115,20 @@ read -r x y <<< "$(inner_centre C)"
 before=$(rect C)
 xdo mousemove "$x" "$y"
 key down Alt_L
-wine "$drive" down 1 move $((x + 20)) "$y"
+# (each press left a while before the pointer moves on, so that a poller on a
+# busy machine sees the press where it began)
+wine "$drive" down 1
+sleep 0.3
+wine "$drive" move $((x + 20)) "$y"
 expect_rect C "$(shifted "$before" 20 0 20 0)" "a window is dragged before it hangs"
 touch C.hang
 wait_until 10 test -e C.hung || fail "target C did not hang"
 wine "$drive" move $((x + 40)) "$y" move $((x + 60)) "$y" up 1
 before=$(rect A)
 read -r x y <<< "$(inner_centre A)"
-wine "$drive" move "$x" "$y" down 1 move $((x + 25)) $((y + 15))
+wine "$drive" move "$x" "$y" down 1
+sleep 0.3
+wine "$drive" move $((x + 25)) $((y + 15))
 expect_rect A "$(shifted "$before" 25 15 25 15)" "a hung window dragged does not stop the next drag"
 wine "$drive" up 1
 key up Alt_L
