@@ -225,6 +225,17 @@ strays()
 		!($0 in s) { printf "[%s] ", $0 }' "$1.path"
 }
 
+# start_popup NAME X Y WIDTH HEIGHT: an override-redirect window there, as
+# tooltips and menus are; sets popup_pid, and popup to its rectangle
+start_popup()
+{
+	"$target" -popup "$@" &
+	popup_pid=$!
+	track $popup_pid
+	wait_until 10 test -s "$1.rect"
+	popup=$(rect "$1")
+}
+
 # hold_drag NAME DX DY WHAT [X Y]: a left-Alt drag from the inner window (or
 # from X, Y) by (DX, DY), checked, with the key and the button left held; sets
 # x, y to where it began and before to the rectangle from before it
@@ -341,11 +352,7 @@ move_by A -15 -10 "a drag once the pointer is back works"
 # a pop-up (override-redirect, as tooltips and menus are) over the window:
 # a drag that starts on it acts on the window beneath
 read -r l t r b <<< "$(rect A)"
-"$target" -popup P $((l + 100)) $((t + 60)) 120 80 &
-popup_pid=$!
-track $popup_pid
-wait_until 10 test -s P.rect
-popup=$(rect P)
+start_popup P $((l + 100)) $((t + 60)) 120 80
 drag A 1 $((l + 160)) $((t + 100)) 20 10 "$(shifted "$(rect A)" 20 10 20 10)" \
 	"a drag that starts on a pop-up moves the window beneath it"
 check "the pop-up stays where it was" "$popup" "$(rect P)"
@@ -398,11 +405,7 @@ read -r l t r b <<< "$(rect N)"
 drag N 3 $((r - 50)) $((b - 50)) 25 15 "$l $t $((r + 25)) $((b + 15))" \
 	"after 30000 windows, a new window resized from near the bottom-right keeps its top-left"
 read -r l t r b <<< "$(rect N)"
-"$target" -popup Q $((l + 100)) $((t + 60)) 120 80 &
-popup_pid=$!
-track $popup_pid
-wait_until 10 test -s Q.rect
-popup=$(rect Q)
+start_popup Q $((l + 100)) $((t + 60)) 120 80
 drag N 1 $((l + 160)) $((t + 100)) -20 10 "$(shifted "$(rect N)" -20 10 -20 10)" \
 	"after 30000 windows, a drag that starts on a new pop-up moves the window beneath it"
 check "after 30000 windows, the new pop-up stays where it was" "$popup" "$(rect Q)"
