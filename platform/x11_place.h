@@ -27,13 +27,15 @@ int x11_place_rect(Window w, RECT *rect);
 // window; a window that has gone only makes an error that is ignored.
 void x11_place_move(Window w, int x, int y, int width, int height);
 
-// After each pointer read, with its mask and whether left Alt is up: watches
-// the window for a moment once a gesture's button goes up, and asks for its
-// last placement again while the manager has put it elsewhere.
+// After each pointer read, with its mask and whether left Alt is up: cancels
+// a move of the manager's own that the program of the gesture's window asked
+// for, watches the window for a moment once a gesture's button goes up, and
+// asks for its last placement again while the manager has put it elsewhere.
 void x11_place_step(unsigned mask, int alt_up);
 
-// Takes the events about the placed window; returns 1 when ev concerns it
-// alone (a change of its hints), 0 when the tree still needs it.
+// Takes the events about the placed window, the root's properties that tell
+// of the manager, and the programs' requests for moves of the manager's own;
+// returns 1 when ev concerns this file alone, 0 when the tree still needs it.
 int x11_place_event(const XEvent *ev);
 
 }  // namespace vantrel
