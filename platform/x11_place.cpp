@@ -61,13 +61,17 @@ static int x11_quirk_x, x11_quirk_y;
 // no request while their move lasts (kwin), and when the button goes up each
 // puts the window where its move says. So such a move of the gesture's
 // window is cancelled (_NET_WM_MOVERESIZE_CANCEL) as soon as both the
-// program's message and left Alt with the gesture's button are seen. For a
-// manager that would go on, a gesture that ends with its button, left Alt
-// still held, is watched for a moment, and while its window's frame is seen
-// anywhere but where the last request put it, that request is made again.
+// program's message and left Alt with the gesture's button are seen, and
+// again before each placement while the button is held: a manager may begin
+// its move only once the pointer goes, and drop a cancel that comes before
+// (xfwm4). For a manager that would go on, a gesture that ends with its
+// button, left Alt still held, is watched for a moment, and while its
+// window's frame is seen anywhere but where the last request put it, that
+// request is made again.
 static int x11_start_held;              // the last step saw left Alt and one gesture button down
 static Window x11_selfmove;             // a window whose program asked for a move, a button held since
 static long x11_selfmove_data[3];       // what it sent: x, y, button
+static int x11_selfmove_cancelled;      // once at least
 static int x11_gesture_live;            // its button is held, and it has placed x11_placed
 static int x11_sent[4];                 // that last request: x, y, width, height
 static int x11_expect_x, x11_expect_y;  // where it puts the frame
@@ -85,12 +89,14 @@ static Atom x11_net_wm_moveresize;
 // asks for its placements with it, in the terms of a configure request: the
 // client's own gravity and all four of x, y, width and height (fluxbox takes
 // a size left out as the frame's). What the manager offers is read at the
-// start of the first gesture, and again after a change to the root's list or
-// the end of the manager's check window (another manager).
+// start of a gesture until a manager that offers it is found (one may set
+// its list a moment after it has begun), and again once its check window is
+// destroyed (another manager); the root's properties are not watched, since
+// each window that comes or goes changes some.
 static Atom x11_net_supported;
 static Atom x11_net_supporting_wm_check;
 static Atom x11_net_moveresize_window;
-static int x11_manager_stale = 1;  // to be read again at the next gesture
+static int x11_manager_stale = 1;  // to be read at the next gesture
 static Window x11_manager_check;   // the manager's check window; None: no such manager
 static int x11_manager_moves;      // it offers _NET_MOVERESIZE_WINDOW
 static int x11_placed_gravity;     // the placed client's window gravity, for the message
@@ -151,7 +157,6 @@ static Window x11_read_window(Window w, Atom property)
 // offers _NET_MOVERESIZE_WINDOW.
 static void x11_read_manager()
 {
-	x11_manager_stale = 0;
 	x11_manager_moves = 0;
 	x11_manager_check = None;
 	Window check = x11_read_window(x11_place_root, x11_net_supporting_wm_check);
@@ -170,6 +175,7 @@ static void x11_read_manager()
 				x11_manager_moves = 1;
 	if (data)
 		XFree(data);
+	x11_manager_stale = !x11_manager_moves;
 }
 
 // Sends the root a message about w that the manager acts on, as EWMH has it.
@@ -202,14 +208,21 @@ static void x11_request(int x, int y, int width, int height)
 }
 
 // Cancels the move or resize of the manager's own that the program of the
-// gesture's window asked for, and asks again for the gesture's last
-// placement, which the manager may have changed as its move began.
-static void x11_cancel_selfmove()
+// placed window asked for.
+static void x11_send_cancel()
 {
 	const long cancel[5] = { x11_selfmove_data[0], x11_selfmove_data[1], 11,  // _NET_WM_MOVERESIZE_CANCEL
 	                         x11_selfmove_data[2], 2 };                      // from the user
 	x11_send_manager(x11_placed, x11_net_wm_moveresize, cancel);
-	x11_selfmove = None;
+}
+
+// The same, once the program's message and the gesture are both seen, and
+// asks again for the gesture's last placement, which the manager may have
+// changed as its move began.
+static void x11_cancel_selfmove()
+{
+	x11_send_cancel();
+	x11_selfmove_cancelled = 1;
 	if (x11_gesture_live)
 		x11_request(x11_sent[0], x11_sent[1], x11_sent[2], x11_sent[3]);
 	else
@@ -463,6 +476,8 @@ void x11_place_move(Window w, int x, int y, int width, int height)
 		x11_sent[3] = height;
 		x11_gesture_live = 1;
 		x11_watch_until = 0;
+		if (x11_selfmove == w)
+			x11_send_cancel();
 		x11_request(x, y, width, height);
 		return;
 	}
@@ -490,7 +505,7 @@ void x11_place_step(unsigned mask, int alt_up)
 	x11_start_held = !alt_up && !(mask & Button1Mask) != !(mask & Button3Mask);
 	if (!(mask & (Button1Mask | Button2Mask | Button3Mask)))
 		x11_selfmove = None;
-	else if (x11_selfmove && x11_selfmove == x11_placed && x11_start_held)
+	else if (x11_selfmove && x11_selfmove == x11_placed && x11_start_held && !x11_selfmove_cancelled)
 		x11_cancel_selfmove();
 	if (x11_gesture_live) {
 		if (!(mask & (Button1Mask | Button3Mask))) {
@@ -542,17 +557,13 @@ int x11_place_event(const XEvent *ev)
 	if (ev->type == ClientMessage && ev->xclient.message_type == x11_net_wm_moveresize) {
 		if (ev->xclient.data.l[2] != 11) {  // a move or resize begun, not a cancel
 			x11_selfmove = ev->xclient.window;
+			x11_selfmove_cancelled = 0;
 			for (int i = 0; i < 2; i++)
 				x11_selfmove_data[i] = ev->xclient.data.l[i];
 			x11_selfmove_data[2] = ev->xclient.data.l[3];
 			if (x11_start_held && x11_selfmove == x11_placed)
 				x11_cancel_selfmove();
 		}
-		return 1;
-	}
-	if (ev->type == PropertyNotify && ev->xproperty.window == x11_place_root) {
-		if (ev->xproperty.atom == x11_net_supported || ev->xproperty.atom == x11_net_supporting_wm_check)
-			x11_manager_stale = 1;
 		return 1;
 	}
 	if (ev->type == DestroyNotify && x11_manager_check && ev->xdestroywindow.window == x11_manager_check)

@@ -33,9 +33,9 @@ void x11_place_move(Window w, int x, int y, int width, int height);
 // asks for its last placement again while the manager has put it elsewhere.
 void x11_place_step(unsigned mask, int alt_up);
 
-// Takes the events about the placed window, the root's properties that tell
-// of the manager, and the programs' requests for moves of the manager's own;
-// returns 1 when ev concerns this file alone, 0 when the tree still needs it.
+// Takes the events about the placed window and the manager's check window,
+// and the programs' requests for moves of the manager's own; returns 1 when
+// ev concerns this file alone, 0 when the tree still needs it.
 int x11_place_event(const XEvent *ev);
 
 }  // namespace vantrel

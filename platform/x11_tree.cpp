@@ -303,8 +303,7 @@ void x11_tree_start(Display *display, Window root, Atom wm_state)
 	x11_tree_display = display;
 	x11_tree_wm_state = wm_state;
 	x11_tree_root = x11_tree_add(root, -1);
-	// (the root's properties tell x11_place.cpp of the manager)
-	XSelectInput(display, root, SubstructureNotifyMask | PropertyChangeMask);
+	XSelectInput(display, root, SubstructureNotifyMask);
 	x11_tree_read(x11_tree_root, 64);
 }
 

@@ -768,7 +768,9 @@ past_the_edge
 # manager's move has. The drag ends with the window 4 pixels past the
 # screen's right edge (4 short of it where a manager keeps windows on the
 # screen), where a manager's own move would snap to the edge or hold there;
-# the window is wide, for its corner to stay within what xfwm4 allows here.
+# the window is wide, for its corner to stay within what xfwm4 allows here
+# (see past_the_edge), and starts away from that area's edges, to which
+# xfwm4's move snaps as it begins.
 # Held, the window is where the pointer says after each step; it goes only
 # through the places of the gesture's steps, never back; and after the
 # release it stays. Where the manager goes on with the program's move, the
@@ -789,7 +791,7 @@ self_moving()
 		# gives the next another id: a manager may take an id that comes
 		# back for the window it was)
 		n=$((n + 1)) name=S$n
-		start_target $name 250 350 520 260 -selfmove 0
+		start_target $name 150 250 540 260 -selfmove 0
 		[ $n -gt 1 ] && { kill $target_S1; wait $target_S1 2>/dev/null; }
 		read -r x y <<< "$(inner_centre $name)"
 		read -r l t r b <<< "$(rect $name)"
