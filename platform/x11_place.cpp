@@ -71,7 +71,6 @@ static int x11_quirk_x, x11_quirk_y;
 static int x11_start_held;              // the last step saw left Alt and one gesture button down
 static Window x11_selfmove;             // a window whose program asked for a move, a button held since
 static long x11_selfmove_data[3];       // what it sent: x, y, button
-static int x11_selfmove_cancelled;      // once at least
 static int x11_gesture_live;            // its button is held, and it has placed x11_placed
 static int x11_sent[4];                 // that last request: x, y, width, height
 static int x11_expect_x, x11_expect_y;  // where it puts the frame
@@ -208,25 +207,14 @@ static void x11_request(int x, int y, int width, int height)
 }
 
 // Cancels the move or resize of the manager's own that the program of the
-// placed window asked for.
-static void x11_send_cancel()
+// placed window asked for; a manager puts the window back where its move
+// began, as far as it has gone.
+static void x11_cancel_selfmove()
 {
 	const long cancel[5] = { x11_selfmove_data[0], x11_selfmove_data[1], 11,  // _NET_WM_MOVERESIZE_CANCEL
 	                         x11_selfmove_data[2], 2 };                      // from the user
 	x11_send_manager(x11_placed, x11_net_wm_moveresize, cancel);
-}
-
-// The same, once the program's message and the gesture are both seen, and
-// asks again for the gesture's last placement, which the manager may have
-// changed as its move began.
-static void x11_cancel_selfmove()
-{
-	x11_send_cancel();
-	x11_selfmove_cancelled = 1;
-	if (x11_gesture_live)
-		x11_request(x11_sent[0], x11_sent[1], x11_sent[2], x11_sent[3]);
-	else
-		XFlush(x11_place_display);
+	XFlush(x11_place_display);
 }
 
 // Reads what w asks of its size and the extents of the shadow that it draws
@@ -370,8 +358,6 @@ int x11_place_rect(Window w, RECT *rect)
 	x11_quirk_x = x11_quirk_y = 0;
 	x11_gesture_live = 0;
 	x11_watch_until = 0;
-	if (x11_selfmove == w)
-		x11_cancel_selfmove();
 	return 1;
 }
 
@@ -477,7 +463,7 @@ void x11_place_move(Window w, int x, int y, int width, int height)
 		x11_gesture_live = 1;
 		x11_watch_until = 0;
 		if (x11_selfmove == w)
-			x11_send_cancel();
+			x11_cancel_selfmove();
 		x11_request(x, y, width, height);
 		return;
 	}
@@ -500,13 +486,9 @@ void x11_place_step(unsigned mask, int alt_up)
 {
 	const int watch_ms = 500, most = 3;
 	x11_learn();
-	// (a gesture that goes on, its button let go and pressed again with the
-	// pointer still, starts no new one: its window is still the placed one)
 	x11_start_held = !alt_up && !(mask & Button1Mask) != !(mask & Button3Mask);
 	if (!(mask & (Button1Mask | Button2Mask | Button3Mask)))
 		x11_selfmove = None;
-	else if (x11_selfmove && x11_selfmove == x11_placed && x11_start_held && !x11_selfmove_cancelled)
-		x11_cancel_selfmove();
 	if (x11_gesture_live) {
 		if (!(mask & (Button1Mask | Button3Mask))) {
 			x11_gesture_live = 0;
@@ -557,7 +539,6 @@ int x11_place_event(const XEvent *ev)
 	if (ev->type == ClientMessage && ev->xclient.message_type == x11_net_wm_moveresize) {
 		if (ev->xclient.data.l[2] != 11) {  // a move or resize begun, not a cancel
 			x11_selfmove = ev->xclient.window;
-			x11_selfmove_cancelled = 0;
 			for (int i = 0; i < 2; i++)
 				x11_selfmove_data[i] = ev->xclient.data.l[i];
 			x11_selfmove_data[2] = ev->xclient.data.l[3];

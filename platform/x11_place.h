@@ -27,10 +27,11 @@ int x11_place_rect(Window w, RECT *rect);
 // window; a window that has gone only makes an error that is ignored.
 void x11_place_move(Window w, int x, int y, int width, int height);
 
-// After each pointer read, with its mask and whether left Alt is up: cancels
-// a move of the manager's own that the program of the gesture's window asked
-// for, watches the window for a moment once a gesture's button goes up, and
-// asks for its last placement again while the manager has put it elsewhere.
+// After each pointer read, with its mask and whether left Alt is up: keeps
+// whether a gesture's keys are down, for a program's own move to be
+// cancelled, watches the window for a moment once a gesture's button goes
+// up, and asks for its last placement again while the manager has put it
+// elsewhere.
 void x11_place_step(unsigned mask, int alt_up);
 
 // Takes the events about the placed window and the manager's check window,

@@ -819,6 +819,11 @@ self_moving()
 		x=$((x + 13)) y=$((y + 7))
 		wait_until 5 test -s $name.selfmove || fail "$how: the program did not ask for a move of its own"
 		sleep 0.2
+		if [ -n "$beside" ]; then
+			echo "# $wm, $how: held still once the program has asked, the window is at [$(rect $name)] for [$l $t $r $b]"
+		else
+			expect_rect $name "$l $t $r $b" "$how: held still once the program has asked, the window is where the pointer says"
+		fi
 		# the rest of the way, in three steps, from where the gesture has it now
 		dx=$((1280 + edge - r)) dy=30
 		for i in 1 2 3; do
