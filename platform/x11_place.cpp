@@ -56,18 +56,20 @@ static int x11_quirk_x, x11_quirk_y;
 // selects the root's substructure). The manager's move would then run beside
 // the gesture, by its own reckoning from where it began: a step behind the
 // pointer when the program asked after the pointer had moved and before the
-// gesture's step had placed the window for that, a step ahead when it
-// asked after that step with the place of its press. Some managers carry out
-// no request while their move lasts (kwin), and when the button goes up each
+// gesture's step had placed the window for that, a step ahead when it asked
+// after that step with the place of its press. Some managers carry out no
+// request while their move lasts (kwin), and when the button goes up each
 // puts the window where its move says. So such a move of the gesture's
 // window is cancelled (_NET_WM_MOVERESIZE_CANCEL) as soon as both the
-// program's message and left Alt with the gesture's button are seen, and
-// again before each placement while the button is held: a manager may begin
-// its move only once the pointer goes, and drop a cancel that comes before
-// (xfwm4). For a manager that would go on, a gesture that ends with its
-// button, left Alt still held, is watched for a moment, and while its
-// window's frame is seen anywhere but where the last request put it, that
-// request is made again.
+// program's message and the gesture are seen, before the pointer goes on
+// (the manager puts the window back where its move began, which shows once
+// it has moved it), and again before each placement while the button is
+// held: a manager may begin its move only once the pointer goes, and drop a
+// cancel that comes before (xfwm4). For a manager that would go on (icewm,
+// fvwm and pekwm take no cancel), a gesture that ends with its button, left
+// Alt still held, is watched for a moment, and while its window's frame is
+// seen anywhere but where the last request put it, that request is made
+// again.
 static int x11_start_held;              // the last step saw left Alt and one gesture button down
 static Window x11_selfmove;             // a window whose program asked for a move, a button held since
 static long x11_selfmove_data[3];       // what it sent: x, y, button
@@ -358,6 +360,8 @@ int x11_place_rect(Window w, RECT *rect)
 	x11_quirk_x = x11_quirk_y = 0;
 	x11_gesture_live = 0;
 	x11_watch_until = 0;
+	if (x11_selfmove == w)
+		x11_cancel_selfmove();
 	return 1;
 }
 

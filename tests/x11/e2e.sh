@@ -777,7 +777,7 @@ past_the_edge
 # figures are recorded instead, but for the last check.
 self_moving()
 {
-	local how n=0 name x y l t r b edge dx dy step places last i beside= first_elsewhere=
+	local how n=0 name x y l t r b edge dx dy step places last i woken beside= first_elsewhere=
 	edge=4
 	case $wm in mutter|marco|muffin|icewm) edge=-4 ;; esac
 	# NOTE: icewm, fvwm and pekwm let a program's move go on whatever
@@ -793,9 +793,14 @@ self_moving()
 		n=$((n + 1)) name=S$n
 		start_target $name 150 250 540 260 -selfmove 0
 		[ $n -gt 1 ] && { kill $target_S1; wait $target_S1 2>/dev/null; }
+		# NOTE: mutter and muffin may map a window where the last window
+		# with its id was (the server gives a new program the ids of one
+		# that has ended); it is put where it was asked to be
+		id=$(xdotool search --name "^$name\$" | head -n 1)
+		xdotool windowmove "$id" 150 250
+		at_rest $name
 		read -r x y <<< "$(inner_centre $name)"
 		read -r l t r b <<< "$(rect $name)"
-		id=$(xdotool search --name "^$name\$" | head -n 1)
 		xdo mousemove "$x" "$y"
 		key down Alt_L
 		if [ $how == late ]; then
@@ -811,7 +816,11 @@ self_moving()
 			xdo mousedown 1
 			sleep 0.3
 			: > $name.path
+			woken=$(($(switches $vantrel_pid) + 2))
 			kill -CONT $vantrel_pid
+			# (a step or two, for the gesture to start where the press was)
+			wait_until 5 test "$(switches $vantrel_pid)" -ge $woken
+			sleep 0.05
 			xdo mousemove $((x + 13)) $((y + 7))
 		fi
 		places="$l $t $r $b|$(shifted "$l $t $r $b" 13 7 13 7)"
