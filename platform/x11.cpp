@@ -329,7 +329,8 @@ BOOL GetCursorPos(POINT *pt)
 	x11_pointer_child = child;
 	x11_pointer_mask = mask;
 	x11_pointer_valid = 1;
-	x11_place_step(mask, x11_alt_mask && !(mask & x11_alt_mask));
+	x11_place_step(mask, (x11_alt_mask && !(mask & x11_alt_mask)) ||
+	                         (x11_xi_opcode && !x11_alt_held()));
 	*pt = x11_pointer;
 	return TRUE;
 }

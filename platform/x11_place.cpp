@@ -1,9 +1,10 @@
 // x11_place.cpp: where a client window is, and where a gesture puts it, for
 // the X11 backend (see x11_place.h): its manager's frame, its window
 // gravity, its size hints, the shadow of a window that draws its own frame,
-// and what the managers make of a configure request. Start with
-// x11_place_rect, which reads a window's rectangle in the terms of a
-// configure request, and x11_place_move, which asks for a new one.
+// what the managers make of a request, and the moves that programs ask the
+// manager for. Start with x11_place_rect, which reads a window's rectangle
+// in the terms of a configure request, and x11_place_move, which asks for a
+// new one.
 #include "x11_place.h"
 
 #include <stdlib.h>
@@ -54,11 +55,27 @@ static int x11_quirk_x, x11_quirk_y;
 
 // NOTE: a program may answer a press on its own title bar (Chromium's tab
 // strip, a GTK header bar) by asking the manager for a move of its own
-// (_NET_WM_MOVERESIZE). The manager's move then runs beside the gesture, by
-// its own reckoning from where it began, and when the button goes up it
-// puts the window there. So a gesture that ends with its button, left Alt
-// still held, is watched for a moment, and while its window's frame is seen
-// anywhere but where the last request put it, that request is made again.
+// (_NET_WM_MOVERESIZE, a message to the root that vantrel sees too, for it
+// selects the root's substructure). The manager's move would then run beside
+// the gesture, by its own reckoning from where it began: a step behind the
+// pointer when the program asked after the pointer had moved and before the
+// gesture's step had placed the window for that, a step ahead when it asked
+// after that step with the place of its press. Some managers carry out no
+// request while their move lasts (kwin), and when the button goes up each
+// puts the window where its move says. So such a move of the gesture's
+// window is cancelled (_NET_WM_MOVERESIZE_CANCEL) as soon as both the
+// program's message and the gesture are seen, before the pointer goes on
+// (the manager puts the window back where its move began, which shows once
+// it has moved it), and again before each placement while the button is
+// held: a manager may begin its move only once the pointer goes, and drop a
+// cancel that comes before (xfwm4). For a manager that would go on (icewm,
+// fvwm and pekwm take no cancel), a gesture that ends with its button, left
+// Alt still held, is watched for a moment, and while its window's frame is
+// seen anywhere but where the last request put it, that request is made
+// again.
+static int x11_start_held;              // the last step saw left Alt and one gesture button down
+static Window x11_selfmove;             // a window whose program asked for a move, a button held since
+static long x11_selfmove_data[3];       // what it sent: x, y, button
 static int x11_gesture_live;            // its button is held, and it has placed x11_placed
 static int x11_sent[4];                 // that last request: x, y, width, height
 static int x11_expect_x, x11_expect_y;  // where it puts the frame
@@ -67,6 +84,26 @@ static long x11_watch_until;            // in ms of CLOCK_MONOTONIC; 0: no watch
 static int x11_reasserted;
 static Atom x11_frame_extents;
 static Atom x11_net_frame_extents;
+static Atom x11_net_wm_moveresize;
+
+// NOTE: some managers keep a window that a configure request would take past
+// the screen's edge on the screen, though their own drag lets it go there
+// (kwin); they carry out _NET_MOVERESIZE_WINDOW from a pager as asked. So
+// where the manager offers that message (_NET_SUPPORTED names it), a gesture
+// asks for its placements with it, in the terms of a configure request: the
+// client's own gravity and all four of x, y, width and height (fluxbox takes
+// a size left out as the frame's). What the manager offers is read at the
+// start of a gesture until a manager that offers it is found (one may set
+// its list a moment after it has begun), and again once its check window is
+// destroyed (another manager); the root's properties are not watched, since
+// each window that comes or goes changes some.
+static Atom x11_net_supported;
+static Atom x11_net_supporting_wm_check;
+static Atom x11_net_moveresize_window;
+static int x11_manager_stale = 1;  // to be read at the next gesture
+static Window x11_manager_check;   // the manager's check window; None: no such manager
+static int x11_manager_moves;      // it offers _NET_MOVERESIZE_WINDOW
+static int x11_placed_gravity;     // the placed client's window gravity, for the message
 
 // A manager that carries out each request in turn, slower than the pointer
 // moves, would fall further behind with each one it is sent before it has
@@ -110,6 +147,87 @@ static int x11_read_extents(Window w, Atom property, long extents[4])
 	if (data)
 		XFree(data);
 	return found;
+}
+
+// The window that w's property of that name holds; None when it has none.
+static Window x11_read_window(Window w, Atom property)
+{
+	Atom type;
+	int format;
+	unsigned long n, after;
+	unsigned char *data = NULL;
+	Window found = None;
+	if (XGetWindowProperty(x11_place_display, w, property, 0, 1, False, XA_WINDOW, &type, &format, &n,
+	                       &after, &data) == Success && type == XA_WINDOW && format == 32 && n == 1)
+		found = (Window)*(unsigned long *)data;
+	if (data)
+		XFree(data);
+	return found;
+}
+
+// Reads whether an EWMH manager runs (its check window names itself) and
+// offers _NET_MOVERESIZE_WINDOW.
+static void x11_read_manager()
+{
+	x11_manager_moves = 0;
+	x11_manager_check = None;
+	Window check = x11_read_window(x11_place_root, x11_net_supporting_wm_check);
+	if (check && x11_read_window(check, x11_net_supporting_wm_check) == check)
+		x11_manager_check = check;
+	if (!x11_manager_check)
+		return;
+	Atom type;
+	int format;
+	unsigned long n, after;
+	unsigned char *data = NULL;
+	if (XGetWindowProperty(x11_place_display, x11_place_root, x11_net_supported, 0, 1024, False, XA_ATOM,
+	                       &type, &format, &n, &after, &data) == Success && type == XA_ATOM && format == 32)
+		for (unsigned long i = 0; i < n; i++)
+			if (((unsigned long *)data)[i] == x11_net_moveresize_window)
+				x11_manager_moves = 1;
+	if (data)
+		XFree(data);
+	x11_manager_stale = !x11_manager_moves;
+}
+
+// Sends the root a message about w that the manager acts on, as EWMH has it.
+static void x11_send_manager(Window w, Atom type, const long data[5])
+{
+	XEvent ev;
+	memset(&ev, 0, sizeof ev);
+	ev.xclient.type = ClientMessage;
+	ev.xclient.window = w;
+	ev.xclient.message_type = type;
+	ev.xclient.format = 32;
+	for (int i = 0; i < 5; i++)
+		ev.xclient.data.l[i] = data[i];
+	XSendEvent(x11_place_display, x11_place_root, False, SubstructureRedirectMask | SubstructureNotifyMask,
+	           &ev);
+}
+
+// Asks for the placed window at that place and size, in the terms of a
+// configure request on it, as the manager best carries it out.
+static void x11_request(int x, int y, int width, int height)
+{
+	if (x11_manager_moves && x11_placed_frame) {
+		// the gravity, with x, y, width and height given, from a pager
+		const long move[5] = { x11_placed_gravity | 0xf00 | 2 << 12, x, y, width, height };
+		x11_send_manager(x11_placed, x11_net_moveresize_window, move);
+	} else {
+		XMoveResizeWindow(x11_place_display, x11_placed, x, y, (unsigned)width, (unsigned)height);
+	}
+	XFlush(x11_place_display);
+}
+
+// Cancels the move or resize of the manager's own that the program of the
+// placed window asked for; a manager puts the window back where its move
+// began, as far as it has gone.
+static void x11_cancel_selfmove()
+{
+	const long cancel[5] = { x11_selfmove_data[0], x11_selfmove_data[1], 11,  // _NET_WM_MOVERESIZE_CANCEL
+	                         x11_selfmove_data[2], 2 };                      // from the user
+	x11_send_manager(x11_placed, x11_net_wm_moveresize, cancel);
+	XFlush(x11_place_display);
 }
 
 // Reads what w asks of its size and the extents of the shadow that it draws
@@ -188,9 +306,13 @@ int x11_place_rect(Window w, RECT *rect)
 	}
 
 	x11_read_placed(w);
+	if (x11_manager_stale)
+		x11_read_manager();
 	int gravity = NorthWestGravity;
-	if (x11_placed_hints.flags & PWinGravity)
+	if ((x11_placed_hints.flags & PWinGravity) && x11_placed_hints.win_gravity >= NorthWestGravity &&
+	    x11_placed_hints.win_gravity <= StaticGravity)
 		gravity = x11_placed_hints.win_gravity;
+	x11_placed_gravity = gravity;
 	// 0: reference on the frame's left (top) edge, 1: its middle,
 	// 2: its right (bottom) edge, 3: the client itself (StaticGravity)
 	int hside = 0, vside = 0;
@@ -226,6 +348,8 @@ int x11_place_rect(Window w, RECT *rect)
 	x11_gesture_live = 0;
 	x11_watch_until = 0;
 	x11_awaited = 0;
+	if (x11_selfmove == w)
+		x11_cancel_selfmove();
 	return 1;
 }
 
@@ -270,9 +394,7 @@ static void x11_learn()
 		return;
 	x11_sent[0] -= x11_quirk_x;
 	x11_sent[1] -= x11_quirk_y;
-	XMoveResizeWindow(x11_place_display, x11_placed, x11_sent[0], x11_sent[1],
-	                  (unsigned)x11_sent[2], (unsigned)x11_sent[3]);
-	XFlush(x11_place_display);
+	x11_request(x11_sent[0], x11_sent[1], x11_sent[2], x11_sent[3]);
 }
 
 void x11_place_move(Window w, int x, int y, int width, int height, const POINT *pointer)
@@ -331,6 +453,8 @@ void x11_place_move(Window w, int x, int y, int width, int height, const POINT *
 	// a request on the client, which the manager, if there is one, carries out;
 	// the server repaints what it exposes
 	if (w == x11_placed) {
+		if (x11_selfmove == w)
+			x11_cancel_selfmove();
 		// (one that asks for the last again may change nothing, and tell nothing)
 		if (!x11_gesture_live || x != x11_sent[0] || y != x11_sent[1] || width != x11_sent[2] ||
 		    height != x11_sent[3])
@@ -341,6 +465,8 @@ void x11_place_move(Window w, int x, int y, int width, int height, const POINT *
 		x11_sent[3] = height;
 		x11_gesture_live = 1;
 		x11_watch_until = 0;
+		x11_request(x, y, width, height);
+		return;
 	}
 	XMoveResizeWindow(x11_place_display, w, x, y, (unsigned)width, (unsigned)height);
 	XFlush(x11_place_display);
@@ -361,6 +487,9 @@ void x11_place_step(unsigned mask, int alt_up)
 {
 	const int watch_ms = 500, most = 3;
 	x11_learn();
+	x11_start_held = !alt_up && !(mask & Button1Mask) != !(mask & Button3Mask);
+	if (!(mask & (Button1Mask | Button2Mask | Button3Mask)))
+		x11_selfmove = None;
 	if (x11_gesture_live) {
 		if (!(mask & (Button1Mask | Button3Mask))) {
 			x11_gesture_live = 0;
@@ -385,9 +514,7 @@ void x11_place_step(unsigned mask, int alt_up)
 	    (fx == x11_expect_x && fy == x11_expect_y && fw == x11_sent[2] + x11_frame_extra_w &&
 	     fh == x11_sent[3] + x11_frame_extra_h))
 		return;
-	XMoveResizeWindow(x11_place_display, x11_placed, x11_sent[0], x11_sent[1],
-	                  (unsigned)x11_sent[2], (unsigned)x11_sent[3]);
-	XFlush(x11_place_display);
+	x11_request(x11_sent[0], x11_sent[1], x11_sent[2], x11_sent[3]);
 	x11_reasserted++;
 }
 
@@ -395,8 +522,17 @@ void x11_place_start(Display *display, Window root)
 {
 	x11_place_display = display;
 	x11_place_root = root;
-	x11_frame_extents = XInternAtom(display, "_GTK_FRAME_EXTENTS", False);
-	x11_net_frame_extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+	char *names[] = { (char *)"_GTK_FRAME_EXTENTS", (char *)"_NET_FRAME_EXTENTS",
+	                  (char *)"_NET_WM_MOVERESIZE", (char *)"_NET_SUPPORTED",
+	                  (char *)"_NET_SUPPORTING_WM_CHECK", (char *)"_NET_MOVERESIZE_WINDOW" };
+	Atom atoms[6];
+	XInternAtoms(display, names, 6, False, atoms);
+	x11_frame_extents = atoms[0];
+	x11_net_frame_extents = atoms[1];
+	x11_net_wm_moveresize = atoms[2];
+	x11_net_supported = atoms[3];
+	x11_net_supporting_wm_check = atoms[4];
+	x11_net_moveresize_window = atoms[5];
 }
 
 int x11_place_waits()
@@ -409,6 +545,19 @@ int x11_place_event(const XEvent *ev)
 	if (ev->type == ConfigureNotify && x11_awaited && ev->xconfigure.serial >= x11_awaited &&
 	    ev->xconfigure.window == (x11_placed_frame ? x11_placed_frame : x11_placed))
 		x11_awaited = 0;
+	if (ev->type == ClientMessage && ev->xclient.message_type == x11_net_wm_moveresize) {
+		if (ev->xclient.data.l[2] != 11) {  // a move or resize begun, not a cancel
+			x11_selfmove = ev->xclient.window;
+			for (int i = 0; i < 2; i++)
+				x11_selfmove_data[i] = ev->xclient.data.l[i];
+			x11_selfmove_data[2] = ev->xclient.data.l[3];
+			if (x11_start_held && x11_selfmove == x11_placed)
+				x11_cancel_selfmove();
+		}
+		return 1;
+	}
+	if (ev->type == DestroyNotify && x11_manager_check && ev->xdestroywindow.window == x11_manager_check)
+		x11_manager_stale = 1;
 	if (ev->type == PropertyNotify && ev->xproperty.window == x11_placed &&
 	    (ev->xproperty.atom == XA_WM_NORMAL_HINTS || ev->xproperty.atom == x11_frame_extents)) {
 		x11_placed_stale = 1;

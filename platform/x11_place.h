@@ -29,17 +29,20 @@ int x11_place_rect(Window w, RECT *rect);
 // gone only makes an error that is ignored.
 void x11_place_move(Window w, int x, int y, int width, int height, const POINT *pointer);
 
-// After each pointer read, with its mask and whether left Alt is up: watches
-// the window for a moment once a gesture's button goes up, and asks for its
-// last placement again while the manager has put it elsewhere.
+// After each pointer read, with its mask and whether left Alt is up: keeps
+// whether a gesture's keys are down, for a program's own move to be
+// cancelled, watches the window for a moment once a gesture's button goes
+// up, and asks for its last placement again while the manager has put it
+// elsewhere.
 void x11_place_step(unsigned mask, int alt_up);
 
 // Whether the placed window's last request has still to be carried out, by
 // its manager or the server.
 int x11_place_waits();
 
-// Takes the events about the placed window; returns 1 when ev concerns it
-// alone (a change of its hints), 0 when the tree still needs it.
+// Takes the events about the placed window and the manager's check window,
+// and the programs' requests for moves of the manager's own; returns 1 when
+// ev concerns this file alone, 0 when the tree still needs it.
 int x11_place_event(const XEvent *ev);
 
 }  // namespace vantrel

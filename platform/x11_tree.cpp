@@ -27,6 +27,7 @@ struct x11_node {
 	unsigned char read;               // its children have been read
 	unsigned char known, client;      // WM_STATE read since the selection; present
 	unsigned char iconic;             // and it says IconicState
+	unsigned char classed, input_only;  // its class read; InputOnly
 	long configured;                  // ConfigureNotify events seen
 };
 
@@ -211,7 +212,22 @@ static int x11_tree_read_attributes(int i)
 	x11_tree_place(i, a.x, a.y, a.width, a.height, a.border_width);
 	x11_nodes[i].mapped = a.map_state != IsUnmapped;
 	x11_nodes[i].override = a.override_redirect != 0;
+	x11_nodes[i].classed = 1;
+	x11_nodes[i].input_only = a.c_class == InputOnly;
 	return 1;
+}
+
+// Whether node i is an input-only window, read the first time it is asked:
+// CreateNotify does not tell.
+static int x11_tree_input_only(int i)
+{
+	if (!x11_nodes[i].classed) {
+		XWindowAttributes a;
+		x11_nodes[i].classed = 1;
+		x11_nodes[i].input_only = XGetWindowAttributes(x11_tree_display, x11_nodes[i].id, &a) &&
+		                          a.c_class == InputOnly;
+	}
+	return x11_nodes[i].input_only;
 }
 
 // Reads the children of node i, depth levels down, in their stacking order,
@@ -259,15 +275,19 @@ static Window x11_tree_client_below(int i, int depth)
 }
 
 // Whether node i, a child of the root, is to be looked through: a pop-up (a
-// menu, a tooltip), or the frame of a minimized client, which a compositing
-// manager may keep mapped, unseen (mutter does).
+// menu, a tooltip), the frame of a minimized client, which a compositing
+// manager may keep mapped, unseen (mutter does), or a window that takes the
+// pointer unseen.
+// NOTE: kwin covers the screen with an input-only window of its own while
+// its move of a window lasts, one that a program may have asked for
+// (_NET_WM_MOVERESIZE) before the gesture starts.
 static int x11_tree_looked_through(int i)
 {
 	if (x11_tree_is_client(i))
 		return x11_nodes[i].iconic;
 	Window client = x11_tree_client_below(i, X11_CLIENT_DEPTH);
 	if (client == None)
-		return x11_nodes[i].override;
+		return x11_nodes[i].override || x11_tree_input_only(i);
 	return x11_nodes[x11_tree_find(client)].iconic;
 }
 

@@ -426,6 +426,16 @@ gestures()
 	move_by "$1" 10 10 "a left-Alt drag after those still works"
 }
 
+# in_order NAME "P0|P1|...": the places "L T R B" in NAME.path that are none
+# of these, or come after a later one: empty when the window went only
+# through them, in their order
+in_order()
+{
+	awk -v places="$2" 'BEGIN { n = split(places, a, "|"); for (i = 1; i <= n; i++) at[a[i]] = i }
+		!($0 in at) { printf "[%s] ", $0; next } at[$0] < most { printf "back to [%s] ", $0 }
+		at[$0] > most { most = at[$0] }' "$1.path"
+}
+
 # events NAME: the button presses, releases and key presses NAME has received
 events()
 {

@@ -261,6 +261,74 @@ resized_bar_drag()
 	start_vantrel
 }
 
+# past_the_edge NAME: the window moved from (600, 400) by (480, 400), from a
+# grab point near its top-left corner, partly past the screen's right and
+# bottom edges, as a manager's own drag takes it; it ends where the pointer
+# says, but where the manager keeps windows on the screen whatever it is
+# asked (the README lists them), whose figure is recorded instead
+past_the_edge()
+{
+	local name=$1 id l t r b want
+	eval "id=\$win_$name"
+	xdotool windowmove "$id" 600 400
+	settle "$name" "$2"
+	read -r l t r b <<< "$(rect "$name")"
+	want=$(shifted "$l $t $r $b" 480 400 480 400)
+	case $wm in
+	mutter|marco|muffin)
+		gesture 1 Alt_L $((l + 40)) $((t + 40)) 480 400
+		sleep 0.5
+		echo "# $wm: $name moved by (480, 400) from [$l $t $r $b] to [$want] ends at [$(rect "$name")]"
+		;;
+	*) drag "$name" 1 $((l + 40)) $((t + 40)) 480 400 "$want" \
+		"$name: a move partly past the screen's edges ends where the pointer says" ;;
+	esac
+}
+
+# self_moving NAME X Y: a held left-Alt drag from (X, Y) on a program that
+# moves itself when that is dragged, asking the manager with the place of
+# the pointer when it does (Chromium, at its first motion). vantrel is
+# stopped over that first motion, so that the manager's move begins before
+# the gesture has placed the window for it and, by its own reckoning, would
+# keep it a step behind the pointer. Held, the window is where the pointer
+# says after each step, it goes only through the places of the gesture's
+# steps, never back, and after the release it stays. The window's place is
+# looked at every 2 ms (NAME.path).
+self_moving()
+{
+	local name=$1 x=$2 y=$3 id follower l t r b places last i
+	eval "id=\$win_$name"
+	read -r l t r b <<< "$(rect "$name")"
+	places="$l $t $r $b|$(shifted "$l $t $r $b" 13 7 13 7)"
+	"$target" -follow "$id" > "$name.path" &
+	follower=$!
+	track $follower
+	xdo mousemove "$x" "$y"
+	key down Alt_L
+	xdo mousedown 1
+	sleep 0.3
+	kill -STOP $vantrel_pid
+	xdo mousemove $((x + 13)) $((y + 7))
+	sleep 0.3
+	kill -CONT $vantrel_pid
+	expect_rect "$name" "$(shifted "$l $t $r $b" 13 7 13 7)" \
+		"$name: held after the first step, the window is where the pointer says"
+	for i in 1 2 3; do
+		last=$(shifted "$l $t $r $b" $((13 + 30 * i)) $((7 + 20 * i)) $((13 + 30 * i)) $((7 + 20 * i)))
+		places="$places|$last"
+		xdo mousemove $((x + 13 + 30 * i)) $((y + 7 + 20 * i))
+		expect_rect "$name" "$last" "$name: held after step $i more, the window is where the pointer says"
+	done
+	xdo mouseup 1
+	key up Alt_L
+	sleep 0.8
+	kill $follower
+	wait $follower 2>/dev/null
+	check "$name: after the release the window stays where the gesture left it" "$last" "$(rect "$name")"
+	check "$name: the window went only through the places of the gesture's steps, in order" "" \
+		"$(in_order "$name" "$places")"
+}
+
 # ---- the tests ----
 
 start_xvfb || { echo "cannot start Xvfb"; exit 1; }
@@ -293,12 +361,13 @@ echo '{"chrome://browser/content/browser.xhtml":{"main-window":{"screenX":"250",
 	> firefox-profile/xulstore.json
 
 qt_app=/usr/lib/x86_64-linux-gnu/qt5/examples/widgets/mainwindows/application/application
+# (Chromium's first window, as tall as the screen, kwin takes as maximized)
 apps=(
 	"xterm|xterm|^xterm$|xterm -geometry 80x24"
 	"gtk4|gtk-4-examples|^gtk4-demo$|gtk4-demo"
 	"gtk3|gtk-3-examples|^gtk3-demo$|gtk3-demo"
 	"firefox|firefox-esr|^Navigator$|firefox-esr -no-remote -profile $PWD/firefox-profile about:blank"
-	"chromium|chromium|^chromium|chromium --user-data-dir=$PWD/chromium --no-first-run --no-default-browser-check --no-sandbox --password-store=basic --disable-gpu about:blank"
+	"chromium|chromium|^chromium|chromium --user-data-dir=$PWD/chromium --no-first-run --no-default-browser-check --no-sandbox --password-store=basic --disable-gpu --window-position=250,200 --window-size=720,520 about:blank"
 	"qt5|qtbase5-examples|^application$|$qt_app"
 )
 for app in "${apps[@]}"; do
@@ -313,6 +382,12 @@ for app in "${apps[@]}"; do
 	if start_app "$name" "$instance" $command; then
 		app_gestures "$name"
 		resized_bar_drag "$name"
+		[ $name == xterm ] && past_the_edge "$name" "$instance"
+		if [ $name == chromium ]; then
+			read -r l t r b <<< "$(rect "$name")"
+			read -r gl gr gt gb <<< "$(extents "$win_chromium" _GTK_FRAME_EXTENTS)"
+			self_moving "$name" $(((l + r) / 2)) $((t + gt + ${header_bar[$name]}))
+		fi
 		kill $app_pid
 		wait $app_pid 2>/dev/null
 	else

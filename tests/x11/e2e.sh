@@ -788,6 +788,162 @@ aspect_resizes()
 }
 aspect_resizes
 
+# past_the_edge: a move that takes a window partly past the screen's right
+# and bottom edges, from a grab point near its top-left corner, as a
+# manager's own drag may take it. The window ends exactly where the pointer
+# says, with an X border and with the gravities that make a manager read a
+# request otherwise too; a manager that keeps a window on the screen whatever
+# it is asked (the README lists them) has its figure recorded instead.
+# NOTE: xfwm4, on a display of two screens as here, keeps the corner of a
+# client within the size of the second screen (800 x 600, less 24), for its
+# own drag and for every request alike; with one screen it lets a window go
+# past the edges (tests/x11/apps.sh checks that with xterm).
+past_the_edge()
+{
+	local extra l t r b x y dx dy want
+	IFS='|' read -r -a extras <<< "|-border 5|-gravity static|-gravity southeast"
+	for extra in "${extras[@]}"; do
+		start_target F 500 400 320 260 $extra
+		read -r l t r b <<< "$(rect F)"
+		x=$((l + 50)) y=$((t + 50)) dx=$((1200 - l - 50)) dy=$((970 - t - 50))
+		want=$(shifted "$(rect F)" $dx $dy $dx $dy)
+		case $wm in
+		mutter|marco|muffin|icewm|xfwm4)
+			gesture 1 Alt_L $x $y $dx $dy
+			sleep 0.5
+			echo "# $wm ${extra:-plain}: a move by ($dx, $dy) past the screen's edges to [$want] ends at [$(rect F)]"
+			;;
+		*) drag F 1 $x $y $dx $dy "$want" "${extra:-plain}: a move partly past the screen's edges ends where the pointer says" ;;
+		esac
+		kill $target_F
+		wait $target_F 2>/dev/null
+		rm -f F.rect
+	done
+}
+past_the_edge
+
+# self_moving: a program that answers a press in its window by asking the
+# manager for a move of its own (as Chromium's tab strip and GTK's header
+# bars do), under a held left-Alt drag there. The manager's move would run
+# beside the gesture by its own reckoning, from where the program says it
+# began: the program asks "late", stopped from before its press until the
+# gesture has placed the window for the pointer's first step, so that the
+# manager's move begins a step ahead; or "first", vantrel stopped from
+# before the press for a while, so that the gesture starts only after the
+# manager's move has. The drag ends with the window 4 pixels past the
+# screen's right edge (4 short of it where a manager keeps windows on the
+# screen), where a manager's own move would snap to the edge or hold there;
+# the window is wide, for its corner to stay within what xfwm4 allows here
+# (see past_the_edge), and starts away from that area's edges, to which
+# xfwm4's move snaps as it begins.
+# Held, the window is where the pointer says after each step; it goes only
+# through the places of the gesture's steps, never back; and after the
+# release it stays. Where the manager goes on with the program's move, the
+# figures are recorded instead, but for the last check.
+self_moving()
+{
+	local how n=0 name x y l t r b edge dx dy step places last i woken beside= first_elsewhere=
+	edge=4
+	case $wm in mutter|marco|muffin|icewm) edge=-4 ;; esac
+	# NOTE: icewm, fvwm and pekwm let a program's move go on whatever
+	# _NET_WM_MOVERESIZE_CANCEL says, beside the gesture, which then leaves
+	# the window where the pointer says only once the button is up; twm and
+	# evilwm read a request otherwise than vantrel assumes until the first
+	# one's answer (see the gravity cases above)
+	case $wm in icewm|fvwm|pekwm) beside=1 ;; twm|evilwm) first_elsewhere=1 ;; esac
+	for how in late first; do
+		# (the last one goes once the next is there, so that the server
+		# gives the next another id: a manager may take an id that comes
+		# back for the window it was)
+		n=$((n + 1)) name=S$n
+		start_target $name 150 250 540 260 -selfmove 0
+		[ $n -gt 1 ] && { kill $target_S1; wait $target_S1 2>/dev/null; }
+		# NOTE: mutter and muffin may map a window where the last window
+		# with its id was (the server gives a new program the ids of one
+		# that has ended); it is put where it was asked to be
+		id=$(xdotool search --name "^$name\$" | head -n 1)
+		xdotool windowmove "$id" 150 250
+		at_rest $name
+		read -r x y <<< "$(inner_centre $name)"
+		read -r l t r b <<< "$(rect $name)"
+		xdo mousemove "$x" "$y"
+		key down Alt_L
+		if [ $how == late ]; then
+			eval "kill -STOP \$target_$name"
+			xdo mousedown 1
+			sleep 0.1
+			xdo mousemove $((x + 13)) $((y + 7))
+			wait_until 5 client_at "$id" "$(shifted "$l $t $r $b" 13 7 13 7)"
+			: > $name.path
+			eval "kill -CONT \$target_$name"
+		else
+			kill -STOP $vantrel_pid
+			xdo mousedown 1
+			sleep 0.3
+			: > $name.path
+			woken=$(($(switches $vantrel_pid) + 2))
+			kill -CONT $vantrel_pid
+			# (a step or two, for the gesture to start where the press was)
+			wait_until 5 test "$(switches $vantrel_pid)" -ge $woken
+			sleep 0.05
+			xdo mousemove $((x + 13)) $((y + 7))
+		fi
+		places="$l $t $r $b|$(shifted "$l $t $r $b" 13 7 13 7)"
+		read -r l t r b <<< "$(shifted "$l $t $r $b" 13 7 13 7)"
+		x=$((x + 13)) y=$((y + 7))
+		wait_until 5 test -s $name.selfmove || fail "$how: the program did not ask for a move of its own"
+		sleep 0.2
+		if [ -n "$beside" ]; then
+			echo "# $wm, $how: held still once the program has asked, the window is at [$(rect $name)] for [$l $t $r $b]"
+		else
+			expect_rect $name "$l $t $r $b" "$how: held still once the program has asked, the window is where the pointer says"
+		fi
+		# the rest of the way, in three steps, from where the gesture has it now
+		dx=$((1280 + edge - r)) dy=30
+		for i in 1 2 3; do
+			step=$((dx * i / 3))
+			last=$(shifted "$l $t $r $b" $step $((dy * i / 3)) $step $((dy * i / 3)))
+			places="$places|$last"
+			xdo mousemove $((x + step)) $((y + dy * i / 3))
+			if [ -n "$beside" ]; then
+				wait_until 1 rect_is $name "$last"
+				echo "# $wm, $how: held after step $i, the window is at [$(rect $name)] for [$last]"
+			else
+				expect_rect $name "$last" "$how: held after step $i, the window is where the pointer says"
+			fi
+		done
+		xdo mouseup 1
+		key up Alt_L
+		sleep 0.8
+		check "$how: after the release the window stays where the gesture left it" "$last" "$(rect $name)"
+		# NOTE: kwin puts the window where its move says as soon as it
+		# begins it, before vantrel can cancel it: a program that asks with
+		# the place of its press after the gesture has moved the window (a
+		# GTK header bar, past its drag threshold) has it a step ahead for a
+		# moment, until vantrel asks for its place again
+		if [ -n "$beside" ] || [ -n "$first_elsewhere" ] || { [ $how == late ] && [ $wm == kwin_x11 ]; }; then
+			echo "# $wm, $how: the places the window went through, not the gesture's: $(in_order $name "$places")"
+			continue
+		fi
+		check "$how: the window went only through the places of the gesture's steps, in order" "" \
+			"$(in_order $name "$places")"
+	done
+	kill $target_S2
+	wait $target_S2 2>/dev/null
+}
+# client_at WINDOW ["L T R B"]: the window's rectangle, read from the server
+# (its program may be stopped), or whether it is that
+client_at()
+{
+	local now
+	now=$(xwininfo -id "$1" 2>/dev/null | awk '/Absolute upper-left X/ { x = $NF }
+		/Absolute upper-left Y/ { y = $NF } /Width:/ { w = $NF } /Height:/ { h = $NF }
+		END { if (w) print x, y, x + w, y + h }')
+	[ $# -ge 2 ] && { [ "$now" == "$2" ]; return; }
+	echo "$now"
+}
+self_moving
+
 # Alt_L moves to another keycode while vantrel runs (keycode 93 is free in
 # Xvfb's keymap); then that key is left Alt, and the old one is not
 alt=$("$X11_KEYS" code Alt_L)

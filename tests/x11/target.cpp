@@ -17,11 +17,18 @@
 //                      its own from the corner nearest the press
 //                      (_NET_WM_MOVERESIZE), as a program that draws its
 //                      own frame asks for one
+//   -selfmove N        moves itself, as a program with a title bar of its own
+//                      does (Chromium's tab strip, a GTK header bar): once
+//                      the pointer has gone N pixels from a press of button 1
+//                      (0: at the press), it lets the pointer go and asks the
+//                      manager for a move of its own from the press
+//                      (_NET_WM_MOVERESIZE); it also looks at its place every
+//                      2 ms, for NAME.path to show every place it goes through
 //   -min2 "W H", -inc2 "W H", -csd2 "L R T B"
 //                      what a SIGUSR1 changes the minimum size, the increments
 //                      (then from a base of the new minimum) and the shadow
 //                      to, the others staying as they are
-// It keeps three files in the current folder up to date, and a fourth:
+// It keeps these files in the current folder up to date:
 //   NAME.rect    "left top right bottom sleft stop sright sbottom", the
 //                window's and the sub-window's rectangles inside their borders
 //                (and for -csd, inside the shadow), in root coordinates, as
@@ -33,12 +40,16 @@
 //                none) and aspect limits it has set, written once the server
 //                has them;
 //   NAME.path    each new "left top right bottom" of NAME.rect, appended,
-//                so that a test can see every place the window went through.
+//                so that a test can see every place the window went through;
+//   NAME.selfmove  with -selfmove, how many moves of its own it has asked for.
 //   x11-target -popup NAME X Y WIDTH HEIGHT [-children N]
 // Maps an override-redirect window there instead, as a tooltip or a menu is,
 // with no sub-window, and keeps NAME.rect up to date the same way. With
 // -children, N windows inside it (a menu's items), each holding one more,
 // all mapped before it.
+//   x11-target -follow WINDOW
+// Prints each new place of another program's window, "left top right bottom"
+// of its client area in root coordinates, looked at every 2 ms, until killed.
 //   x11-target -managed
 // Exits 0 when a window manager runs: a client redirects the root's children.
 //   x11-target -swap-buttons 0|1
@@ -52,6 +63,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
 
 static Display *dpy;
 static const char *name;
@@ -180,6 +192,47 @@ static void own_resize(Window win, const XButtonEvent *press)
 	XFlush(dpy);
 }
 
+// Asks the manager to move win as the pointer goes, from the press at (x, y)
+// with that button, as EWMH has a program do it: its own grab let go first.
+static void ask_move(Window win, int x, int y, unsigned button)
+{
+	XUngrabPointer(dpy, CurrentTime);
+	XEvent e;
+	memset(&e, 0, sizeof e);
+	e.xclient.type = ClientMessage;
+	e.xclient.window = win;
+	e.xclient.message_type = XInternAtom(dpy, "_NET_WM_MOVERESIZE", False);
+	e.xclient.format = 32;
+	e.xclient.data.l[0] = x;
+	e.xclient.data.l[1] = y;
+	e.xclient.data.l[2] = 8;  // _NET_WM_MOVERESIZE_MOVE
+	e.xclient.data.l[3] = (long)button;
+	e.xclient.data.l[4] = 1;  // from an application
+	XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+	XFlush(dpy);
+}
+
+static int follow(Window w)
+{
+	char last[160] = "";
+	XSetErrorHandler(ignore_error);
+	setvbuf(stdout, NULL, _IOLBF, 0);
+	for (;;) {
+		XWindowAttributes wa;
+		if (!XGetWindowAttributes(dpy, w, &wa))
+			return 1;
+		int r[4];
+		abs_rect(w, r);
+		char line[160];
+		snprintf(line, sizeof line, "%d %d %d %d\n", r[0], r[1], r[2], r[3]);
+		if (strcmp(line, last))
+			fputs(line, stdout);
+		strcpy(last, line);
+		struct timespec ts = { 0, 2000000 };
+		nanosleep(&ts, NULL);
+	}
+}
+
 static int swap_buttons(int swapped)
 {
 	unsigned char map[32];
@@ -205,6 +258,8 @@ int main(int argc, char **argv)
 		XGetWindowAttributes(dpy, DefaultRootWindow(dpy), &a);
 		return a.all_event_masks & SubstructureRedirectMask ? 0 : 1;
 	}
+	if (argc == 3 && !strcmp(argv[1], "-follow") && (dpy = XOpenDisplay(NULL)))
+		return follow((Window)strtoul(argv[2], NULL, 0));
 	int popup = argc > 1 && !strcmp(argv[1], "-popup");
 	if (popup) {
 		argc--;
@@ -221,6 +276,7 @@ int main(int argc, char **argv)
 	int min2[2] = { -1, -1 }, inc2[2] = { -1, -1 };
 	long csd2[4] = { -1, -1, -1, -1 };
 	int children = 0;
+	int selfmove = -1;  // the distance that starts a move of its own; -1: none
 	for (int i = 6; i + 1 < argc; i += 2) {
 		const char *v = argv[i + 1];
 		if (!strcmp(argv[i], "-border"))
@@ -237,6 +293,8 @@ int main(int argc, char **argv)
 			sscanf(v, "%d %d %d %d", &aspect[0], &aspect[1], &aspect[2], &aspect[3]);
 		else if (!strcmp(argv[i], "-csd"))
 			sscanf(v, "%ld %ld %ld %ld", &csd[0], &csd[1], &csd[2], &csd[3]);
+		else if (!strcmp(argv[i], "-selfmove"))
+			selfmove = atoi(v);
 		else if (!strcmp(argv[i], "-min2"))
 			sscanf(v, "%d %d", &min2[0], &min2[1]);
 		else if (!strcmp(argv[i], "-inc2"))
@@ -277,7 +335,8 @@ int main(int argc, char **argv)
 	char last_hints[256] = "";
 	set_hints(win, &hints, min, inc, base, aspect, csd, last_hints);
 	XStoreName(dpy, win, name);
-	XSelectInput(dpy, win, StructureNotifyMask | ButtonPressMask | ButtonReleaseMask | KeyPressMask);
+	XSelectInput(dpy, win, StructureNotifyMask | ButtonPressMask | ButtonReleaseMask | KeyPressMask |
+	                           (selfmove > 0 ? Button1MotionMask : 0));
 	if (!popup)
 		XMapWindow(dpy, sub);
 	for (int i = 0; i < children; i++) {
@@ -291,8 +350,9 @@ int main(int argc, char **argv)
 	}
 	XMapWindow(dpy, win);
 
-	char last_rect[160] = "", last_events[160] = "";
+	char last_rect[160] = "", last_events[160] = "", last_selfmove[32] = "";
 	int mapped = 0, waited = 0, presses = 0, releases = 0, keys = 0;
+	int pressed = 0, press_x = 0, press_y = 0, selfmoves = 0;  // a press of button 1 that may move it
 	for (;;) {
 		if (change_asked) {
 			change_asked = 0;
@@ -320,12 +380,32 @@ int main(int argc, char **argv)
 				if (!popup)
 					XSetInputFocus(dpy, win, RevertToPointerRoot, CurrentTime);
 			}
-			if (ev.type == ButtonPress)
+			if (ev.type == ButtonPress) {
 				presses++;
-			if (ev.type == ButtonPress && ev.xbutton.button == Button1 && resize_itself)
-				own_resize(win, &ev.xbutton);
-			if (ev.type == ButtonRelease)
+				if (ev.xbutton.button == Button1 && resize_itself)
+					own_resize(win, &ev.xbutton);
+				if (ev.xbutton.button == Button1 && selfmove >= 0) {
+					pressed = 1;
+					press_x = ev.xbutton.x_root;
+					press_y = ev.xbutton.y_root;
+				}
+			}
+			if (ev.type == ButtonRelease) {
 				releases++;
+				if (ev.xbutton.button == Button1)
+					pressed = 0;
+			}
+			if (pressed && (ev.type == ButtonPress || ev.type == MotionNotify)) {
+				int rx = ev.type == ButtonPress ? ev.xbutton.x_root : ev.xmotion.x_root;
+				int ry = ev.type == ButtonPress ? ev.xbutton.y_root : ev.xmotion.y_root;
+				if (abs(rx - press_x) >= selfmove || abs(ry - press_y) >= selfmove) {
+					pressed = 0;
+					ask_move(win, press_x, press_y, Button1);
+					char line[32];
+					snprintf(line, sizeof line, "%d\n", ++selfmoves);
+					report("selfmove", line, last_selfmove);
+				}
+			}
 			if (ev.type == KeyPress)
 				keys++;
 			if (ev.type == ConfigureNotify && ev.xconfigure.window == win) {
@@ -363,6 +443,6 @@ int main(int argc, char **argv)
 			report("events", line, last_events);
 		}
 		struct pollfd p = { ConnectionNumber(dpy), POLLIN, 0 };
-		poll(&p, 1, 20);
+		poll(&p, 1, selfmove >= 0 ? 2 : 20);
 	}
 }
