@@ -129,40 +129,39 @@ static int x11_offset(int gravity_side, int before, int after)
 	}
 }
 
+// Reads up to most 32-bit items of w's property of that name and type into
+// out; returns how many it has, 0 when it has none of that type.
+static int x11_read_longs(Window w, Atom property, Atom type, long *out, int most)
+{
+	Atom got;
+	int format, n = 0;
+	unsigned long items, after;
+	unsigned char *data = NULL;
+	if (XGetWindowProperty(x11_place_display, w, property, 0, most, False, type, &got, &format, &items,
+	                       &after, &data) == Success && got == type && format == 32 && data) {
+		n = (int)items;
+		memcpy(out, data, (size_t)n * sizeof out[0]);  // Xlib hands 32-bit items as longs
+	}
+	if (data)
+		XFree(data);
+	return n;
+}
+
 // Reads extents (left, right, top, bottom) from w's property of that name;
 // returns 0, and leaves them 0, when it has none.
 static int x11_read_extents(Window w, Atom property, long extents[4])
 {
+	if (x11_read_longs(w, property, XA_CARDINAL, extents, 4) == 4)
+		return 1;
 	memset(extents, 0, 4 * sizeof extents[0]);
-	Atom type;
-	int format, found = 0;
-	unsigned long n, after;
-	unsigned char *data = NULL;
-	if (XGetWindowProperty(x11_place_display, w, property, 0, 4, False, XA_CARDINAL, &type, &format,
-	                       &n, &after, &data) == Success && type == XA_CARDINAL &&
-	    format == 32 && n == 4) {
-		memcpy(extents, data, 4 * sizeof extents[0]);
-		found = 1;
-	}
-	if (data)
-		XFree(data);
-	return found;
+	return 0;
 }
 
 // The window that w's property of that name holds; None when it has none.
 static Window x11_read_window(Window w, Atom property)
 {
-	Atom type;
-	int format;
-	unsigned long n, after;
-	unsigned char *data = NULL;
-	Window found = None;
-	if (XGetWindowProperty(x11_place_display, w, property, 0, 1, False, XA_WINDOW, &type, &format, &n,
-	                       &after, &data) == Success && type == XA_WINDOW && format == 32 && n == 1)
-		found = (Window)*(unsigned long *)data;
-	if (data)
-		XFree(data);
-	return found;
+	long window;
+	return x11_read_longs(w, property, XA_WINDOW, &window, 1) == 1 ? (Window)window : None;
 }
 
 // Reads whether an EWMH manager runs (its check window names itself) and
@@ -176,17 +175,11 @@ static void x11_read_manager()
 		x11_manager_check = check;
 	if (!x11_manager_check)
 		return;
-	Atom type;
-	int format;
-	unsigned long n, after;
-	unsigned char *data = NULL;
-	if (XGetWindowProperty(x11_place_display, x11_place_root, x11_net_supported, 0, 1024, False, XA_ATOM,
-	                       &type, &format, &n, &after, &data) == Success && type == XA_ATOM && format == 32)
-		for (unsigned long i = 0; i < n; i++)
-			if (((unsigned long *)data)[i] == x11_net_moveresize_window)
-				x11_manager_moves = 1;
-	if (data)
-		XFree(data);
+	static long offered[1024];
+	int n = x11_read_longs(x11_place_root, x11_net_supported, XA_ATOM, offered, 1024);
+	for (int i = 0; i < n; i++)
+		if ((Atom)offered[i] == x11_net_moveresize_window)
+			x11_manager_moves = 1;
 	x11_manager_stale = !x11_manager_moves;
 }
 

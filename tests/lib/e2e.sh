@@ -29,33 +29,44 @@ own_home()
 		XDG_CURRENT_DESKTOP DESKTOP_SESSION
 }
 
-# start_xvfb [ARGS...]: gives the current directory a home of its own
-# (own_home), then starts Xvfb with one screen of $XVFB_SCREEN (1280x1024
-# unless set) and ARGS (more screens, say) on a display number that the server
-# itself finds free, and waits until it answers. Sets DISPLAY and xvfb_pid;
-# returns 1 when no display could be started.
-start_xvfb()
+# start_server LOG COMMAND...: starts the X server COMMAND, its output into
+# LOG, on a display number that the server itself finds free, and waits until
+# it answers. Sets DISPLAY and server_pid; returns 1 when no display could be
+# started.
+start_server()
 {
-	local fifo=$PWD/xvfb-display n=
-	own_home
+	local log=$1 fifo=$PWD/server-display n=
+	shift
 	# NOTE: the server writes its number when it is ready for clients; it
 	# binds the display's socket itself, so two servers started at the same
 	# moment never take the same number, as probing for a free one could.
 	rm -f "$fifo"
 	mkfifo "$fifo" || return 1
-	Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1280x1024x24}" "$@" -nolisten tcp \
-		3> "$fifo" > xvfb.log 2>&1 &
-	xvfb_pid=$!
+	"$@" -displayfd 3 3> "$fifo" > "$log" 2>&1 &
+	server_pid=$!
 	read -r -t 30 n < "$fifo"
 	rm -f "$fifo"
 	if [ -n "$n" ] && xdpyinfo -display ":$n" >/dev/null 2>&1; then
 		export DISPLAY=:$n
 		return 0
 	fi
-	kill $xvfb_pid 2>/dev/null
-	wait $xvfb_pid 2>/dev/null
-	xvfb_pid=
+	kill $server_pid 2>/dev/null
+	wait $server_pid 2>/dev/null
+	server_pid=
 	return 1
+}
+
+# start_xvfb [ARGS...]: gives the current directory a home of its own
+# (own_home), then starts Xvfb with one screen of $XVFB_SCREEN (1280x1024
+# unless set) and ARGS (more screens, say), as start_server does. Sets DISPLAY
+# and xvfb_pid; returns 1 when no display could be started.
+start_xvfb()
+{
+	own_home
+	start_server xvfb.log Xvfb -screen 0 "${XVFB_SCREEN:-1280x1024x24}" "$@" -nolisten tcp
+	local status=$?
+	xvfb_pid=$server_pid
+	return $status
 }
 
 stop_xvfb()

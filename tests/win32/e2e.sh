@@ -6,14 +6,9 @@
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "$1" && pwd)
+work=$build/e2e
 . "$here/../lib/e2e.sh"
 . "$here/wine.sh"
-
-exe=$build/vantrel.exe
-target=$build/tests/win32/target.exe
-drive=$build/tests/win32/drive.exe
-work=$build/e2e
-export WINEPREFIX=$work/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 started=$(date +%s)
 
 swapped=

@@ -8,14 +8,9 @@
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "$1" && pwd)
+work=$build/e2e-monitors
 . "$here/../lib/e2e.sh"
 . "$here/wine.sh"
-
-exe=$build/vantrel.exe
-target=$build/tests/win32/target.exe
-drive=$build/tests/win32/drive.exe
-work=$build/e2e-monitors
-export WINEPREFIX=$work/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 started=$(date +%s)
 # the screens, left to right: the one at negative x, then the primary
 left_screen=800x600
@@ -35,28 +30,18 @@ cleanup()
 trap cleanup EXIT
 
 # start_xephyr SCREEN...: an Xephyr on $DISPLAY with these screens side by
-# side as one Xinerama desktop, on a display number that it finds free itself,
-# as start_xvfb does; waits until it answers, then sets DISPLAY and xephyr_pid.
+# side as one Xinerama desktop, as start_server starts a server; sets DISPLAY
+# and xephyr_pid.
 start_xephyr()
 {
-	local fifo=$PWD/xephyr-display n= s args=()
+	local s args=() status
 	for s in "$@"; do
 		args+=(-screen "$s")
 	done
-	rm -f "$fifo"
-	mkfifo "$fifo" || return 1
-	Xephyr -displayfd 3 "${args[@]}" +xinerama -nolisten tcp 3> "$fifo" > xephyr.log 2>&1 &
-	xephyr_pid=$!
-	read -r -t 30 n < "$fifo"
-	rm -f "$fifo"
-	if [ -n "$n" ] && xdpyinfo -display ":$n" >/dev/null 2>&1; then
-		export DISPLAY=:$n
-		return 0
-	fi
-	kill $xephyr_pid 2>/dev/null
-	wait $xephyr_pid 2>/dev/null
-	xephyr_pid=
-	return 1
+	start_server xephyr.log Xephyr "${args[@]}" +xinerama -nolisten tcp
+	status=$?
+	xephyr_pid=$server_pid
+	return $status
 }
 
 # Windows' screen coordinates are those of the X root less (origin_x,

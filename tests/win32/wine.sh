@@ -1,6 +1,12 @@
 # Shell functions for the Wine tests, on top of tests/lib/e2e.sh: a fresh
 # prefix, the target windows, and vantrel.exe started and ended. Source it
-# after setting exe, target and drive to the programs' paths.
+# after setting build (the mingw-w64 build tree) and work (the test's
+# directory, which holds the prefix).
+
+exe=$build/vantrel.exe
+target=$build/tests/win32/target.exe
+drive=$build/tests/win32/drive.exe
+export WINEPREFIX=$work/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
 # wine_prefix: a fresh prefix in $WINEPREFIX, on $DISPLAY, whose windows are
 # unmanaged

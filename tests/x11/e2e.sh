@@ -211,6 +211,13 @@ opposite()
 	case $1 in nw) corner_at se "${@:2}" ;; ne) corner_at sw "${@:2}" ;;
 	sw) corner_at ne "${@:2}" ;; se) corner_at nw "${@:2}" ;; esac
 }
+# grab_near CORNER L T R B: "X Y", 30 pixels inside that corner, where a
+# resize from it begins
+grab_near()
+{
+	case $1 in nw) echo "$(($2 + 30)) $(($3 + 30))" ;; ne) echo "$(($4 - 30)) $(($3 + 30))" ;;
+	sw) echo "$(($2 + 30)) $(($5 - 30))" ;; se) echo "$(($4 - 30)) $(($5 - 30))" ;; esac
+}
 
 # strays NAME "L T R B" DX DY: the places in NAME.path where none of the three
 # steps of a move by (DX, DY) from "L T R B" (as gesture makes them) puts
@@ -619,12 +626,7 @@ while IFS='|' read -r -u 3 kind corner travel1 travel size1 size options; do
 	read -r l t r b <<< "$(rect N)"
 	read -r dx1 dy1 <<< "$travel1"
 	read -r dx dy <<< "$travel"
-	case $corner in
-	nw) x=$((l + 30)) y=$((t + 30)) ;;
-	ne) x=$((r - 30)) y=$((t + 30)) ;;
-	sw) x=$((l + 30)) y=$((b - 30)) ;;
-	se) x=$((r - 30)) y=$((b - 30)) ;;
-	esac
+	read -r x y <<< "$(grab_near $corner $l $t $r $b)"
 	fixed=$(opposite $corner $l $t $r $b)
 	what="new $kind from the $corner corner"
 	xdo mousemove "$x" "$y"
@@ -749,12 +751,7 @@ aspect_resizes()
 		read -r l t r b <<< "$(rect S)"
 		read -r dx dy <<< "$travel"
 		check "aspect $options: the client starts at its size" "${options%% -*}" "$((r - l)) $((b - t))"
-		case $corner in
-		nw) x=$((l + 30)) y=$((t + 30)) ;;
-		ne) x=$((r - 30)) y=$((t + 30)) ;;
-		sw) x=$((l + 30)) y=$((b - 30)) ;;
-		se) x=$((r - 30)) y=$((b - 30)) ;;
-		esac
+		read -r x y <<< "$(grab_near $corner $l $t $r $b)"
 		want=$(placed_at "$size")
 		drag S 3 "$x" "$y" "$dx" "$dy" "$want" \
 			"aspect $options: a resize by ($dx, $dy) from the $corner corner comes to $size"

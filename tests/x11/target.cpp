@@ -165,38 +165,13 @@ static void set_hints(Window win, XSizeHints *hints, const int min[2], const int
 	report("hints", line, last);
 }
 
-// Asks the manager to resize win from the corner nearest the press itself,
-// as long as button 1 stays down: the press's implicit grab is given up
-// first, for the manager to take the pointer.
-static void own_resize(Window win, const XButtonEvent *press)
+// Asks the manager for a move or resize of its own of win (_NET_WM_MOVERESIZE
+// direction: 8 a move, 0 to 7 a resize from that corner or edge) from the
+// press at (x, y) with that button, as EWMH has a program do it: its own grab
+// of the pointer let go first, for the manager to take it.
+static void ask_moveresize(Window win, int x, int y, long direction, unsigned button, Time time)
 {
-	XWindowAttributes a;
-	if (!XGetWindowAttributes(dpy, win, &a))
-		return;
-	int east = press->x >= a.width / 2, south = press->y >= a.height / 2;
-	// _NET_WM_MOVERESIZE_SIZE_TOPLEFT, TOPRIGHT, BOTTOMRIGHT, BOTTOMLEFT
-	long direction = south ? (east ? 4 : 6) : (east ? 2 : 0);
-	XUngrabPointer(dpy, press->time);
-	XEvent m;
-	memset(&m, 0, sizeof m);
-	m.xclient.type = ClientMessage;
-	m.xclient.window = win;
-	m.xclient.message_type = XInternAtom(dpy, "_NET_WM_MOVERESIZE", False);
-	m.xclient.format = 32;
-	m.xclient.data.l[0] = press->x_root;
-	m.xclient.data.l[1] = press->y_root;
-	m.xclient.data.l[2] = direction;
-	m.xclient.data.l[3] = Button1;
-	m.xclient.data.l[4] = 1;  // a normal program
-	XSendEvent(dpy, a.root, False, SubstructureRedirectMask | SubstructureNotifyMask, &m);
-	XFlush(dpy);
-}
-
-// Asks the manager to move win as the pointer goes, from the press at (x, y)
-// with that button, as EWMH has a program do it: its own grab let go first.
-static void ask_move(Window win, int x, int y, unsigned button)
-{
-	XUngrabPointer(dpy, CurrentTime);
+	XUngrabPointer(dpy, time);
 	XEvent e;
 	memset(&e, 0, sizeof e);
 	e.xclient.type = ClientMessage;
@@ -205,11 +180,24 @@ static void ask_move(Window win, int x, int y, unsigned button)
 	e.xclient.format = 32;
 	e.xclient.data.l[0] = x;
 	e.xclient.data.l[1] = y;
-	e.xclient.data.l[2] = 8;  // _NET_WM_MOVERESIZE_MOVE
+	e.xclient.data.l[2] = direction;
 	e.xclient.data.l[3] = (long)button;
 	e.xclient.data.l[4] = 1;  // from an application
 	XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
 	XFlush(dpy);
+}
+
+// Asks the manager to resize win from the corner nearest the press itself,
+// as long as button 1 stays down.
+static void own_resize(Window win, const XButtonEvent *press)
+{
+	XWindowAttributes a;
+	if (!XGetWindowAttributes(dpy, win, &a))
+		return;
+	int east = press->x >= a.width / 2, south = press->y >= a.height / 2;
+	// _NET_WM_MOVERESIZE_SIZE_TOPLEFT, TOPRIGHT, BOTTOMRIGHT, BOTTOMLEFT
+	long direction = south ? (east ? 4 : 6) : (east ? 2 : 0);
+	ask_moveresize(win, press->x_root, press->y_root, direction, Button1, press->time);
 }
 
 static int follow(Window w)
@@ -400,7 +388,8 @@ int main(int argc, char **argv)
 				int ry = ev.type == ButtonPress ? ev.xbutton.y_root : ev.xmotion.y_root;
 				if (abs(rx - press_x) >= selfmove || abs(ry - press_y) >= selfmove) {
 					pressed = 0;
-					ask_move(win, press_x, press_y, Button1);
+					// _NET_WM_MOVERESIZE_MOVE
+					ask_moveresize(win, press_x, press_y, 8, Button1, CurrentTime);
 					char line[32];
 					snprintf(line, sizeof line, "%d\n", ++selfmoves);
 					report("selfmove", line, last_selfmove);
