@@ -58,7 +58,7 @@ unzip -q "$zip" -d "$work/zip"
 links=$(python3 "$here/../doc_links.py" --alone "$work/zip" README.md)
 check "the zip's README.md links only to itself and the zip's files" "0 broken" "${links##*, }"
 check "the zip's README.md is its own text for Windows, at the project's version" "2" \
-	"$(grep -c -e '^# vantrel for Windows' -e "version $version;" "$work/zip/README.md")"
+	"$(grep -c -e '^# vantrel for Windows' -e "^This is vantrel $version;" "$work/zip/README.md")"
 exe=$work/zip/vantrel.exe
 size=$(stat -c %s "$exe")
 if [ "$size" -le 49152 ]; then pass "vantrel.exe is within 48 KiB ($size bytes)"; else fail "vantrel.exe is $size bytes"; fi
