@@ -55,8 +55,11 @@ check "the zip holds exactly vantrel.exe, vantrel-task.xml, README.md and LICENS
 	"$(unzip -Z1 "$zip" | sort | tr '\n' ' ' | sed 's/ $//')"
 unzip -q "$zip" -d "$work/zip"
 # the zip's README.md is read where the zip was unpacked, with nothing beside it
-links=$(python3 "$here/../doc_links.py" --alone "$work/zip" README.md)
-check "the zip's README.md links only to itself and the zip's files" "0 broken" "${links##*, }"
+if links=$(python3 "$here/../doc_links.py" --alone "$work/zip" README.md); then
+	pass "the zip's README.md links only to itself and the zip's files"
+else
+	fail "the zip's README.md links only to itself and the zip's files: $links"
+fi
 check "the zip's README.md is its own text for Windows, at the project's version" "2" \
 	"$(grep -c -e '^# vantrel for Windows' -e "^This is vantrel $version;" "$work/zip/README.md")"
 exe=$work/zip/vantrel.exe
