@@ -99,11 +99,8 @@ echo "user ALL=(ALL) NOPASSWD: ALL" > "$root/etc/sudoers.d/user"
 mkdir -p "$root/tmp/readme"
 for name in "tarball install" "deb install" start "tarball autostart" "deb autostart" stop \
 	"tarball uninstall" "deb uninstall"; do
-	awk -v marker="<!-- test: $name -->" '
-		index($0, marker) { found = 1; next }
-		found == 1 && /^ *```/ { found = 2; match($0, /^ */); indent = RLENGTH; next }
-		found == 2 && /^ *```/ { exit }
-		found == 2 { print substr($0, indent + 1) }' "$root/src/README.md" > "$root/tmp/readme/$name"
+	awk -v name="$name" -f "$root/src/tests/package/readme-block.awk" "$root/src/README.md" \
+		> "$root/tmp/readme/$name"
 	[ -s "$root/tmp/readme/$name" ] || fail "the README has no commands marked \"$name\""
 done
 chmod -R a+rX "$root/tmp/readme"
