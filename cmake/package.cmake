@@ -22,7 +22,10 @@ set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
 
 if(WIN32)
 	install(TARGETS vantrel RUNTIME DESTINATION . COMPONENT program)
-	install(FILES README.md LICENSE DESTINATION . COMPONENT program)
+	# the zip's and the installed folder's own README.md, which stands alone:
+	# the project's README links to pages and pictures that neither holds
+	configure_file(cmake/windows/README.md ${PROJECT_BINARY_DIR}/README.md @ONLY NEWLINE_STYLE CRLF)
+	install(FILES ${PROJECT_BINARY_DIR}/README.md LICENSE DESTINATION . COMPONENT program)
 	# for users to import into Task Scheduler, to run vantrel elevated at sign-in
 	install(FILES cmake/vantrel-task.xml DESTINATION . COMPONENT program)
 	set(CPACK_GENERATOR ZIP NSIS)

@@ -1,7 +1,15 @@
 #!/usr/bin/env python3
-"""Checks the links of the project's Markdown: README.md and doc/*.md.
+"""Checks the links of the project's Markdown: README.md, doc/*.md and the
+text that the Windows zip ships as its README.md.
 
     doc_links.py SOURCE_DIR
+    doc_links.py --alone DIR PAGE...
+
+The zip's text (cmake/windows/README.md) must stand alone, as the zip holds
+none of the pages and pictures beside it in the source: the first form
+takes each of its links that leaves its own folder as broken. The second
+checks pages as a package lays them out, PAGE relative to DIR (the unpacked
+zip, say), with every link that leaves DIR broken.
 
 Every relative link and image (inline, reference definition, or an HTML
 href or src) must name a file or directory that exists, and every #anchor a
@@ -126,7 +134,9 @@ def targets(text):
             yield number, target
 
 
-def check(source, page):
+def check(source, page, alone=None):
+    """The number of relative links in PAGE and the broken ones; with ALONE,
+    a folder that no link may leave."""
     with open(page, encoding="utf-8") as f:
         text = f.read()
     name = os.path.relpath(page, source)
@@ -139,6 +149,10 @@ def check(source, page):
         path, _, anchor = target.partition("#")
         path = urllib.parse.unquote(path)
         where = os.path.normpath(os.path.join(os.path.dirname(page), path)) if path else page
+        if alone and os.path.commonpath([alone, where]) != alone:
+            broken.append("%s:%d: %s: outside %s, which holds the page alone"
+                          % (name, number, target, os.path.relpath(alone, source) or "."))
+            continue
         if not os.path.exists(where):
             broken.append("%s:%d: %s: no such file or directory" % (name, number, target))
             continue
@@ -154,18 +168,26 @@ def check(source, page):
 
 
 def main():
-    if len(sys.argv) != 2:
-        print("usage: doc_links.py SOURCE_DIR", file=sys.stderr)
+    args = sys.argv[1:]
+    if len(args) == 1 and not args[0].startswith("-"):
+        source = os.path.abspath(args[0])
+        pages = [(os.path.join(source, "README.md"), None)]
+        pages += [(page, None) for page in sorted(glob.glob(os.path.join(source, "doc", "*.md")))]
+        zip_text = os.path.join(source, "cmake", "windows", "README.md")
+        pages.append((zip_text, os.path.dirname(zip_text)))
+    elif len(args) >= 3 and args[0] == "--alone":
+        source = os.path.abspath(args[1])
+        pages = [(os.path.join(source, page), source) for page in args[2:]]
+    else:
+        print("usage: doc_links.py SOURCE_DIR | doc_links.py --alone DIR PAGE...", file=sys.stderr)
         return 2
-    source = os.path.abspath(sys.argv[1])
-    pages = [os.path.join(source, "README.md")] + sorted(glob.glob(os.path.join(source, "doc", "*.md")))
     total = 0
     broken = []
-    for page in pages:
+    for page, alone in pages:
         if not os.path.exists(page):
             broken.append("%s: missing" % os.path.relpath(page, source))
             continue
-        count, bad = check(source, page)
+        count, bad = check(source, page, alone)
         total += count
         broken += bad
     for line in broken:

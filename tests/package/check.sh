@@ -1,10 +1,10 @@
 #!/bin/bash
 # Checks the release packages that scripts/release left in DIST, as their
 # users would take them: checksums, the .deb's contents, control data and
-# lintian's verdict, the zip's and the tarball's contents, the Windows
-# program's resources and imports, the manifest embedded in it, the Task
-# Scheduler task file beside it, the manual page, and a program installed
-# with cmake --install that runs.
+# lintian's verdict, the zip's and the tarball's contents, the links of the
+# zip's own README.md, the Windows program's resources and imports, the
+# manifest embedded in it, the Task Scheduler task file beside it, the manual
+# page, and a program installed with cmake --install that runs.
 #   check.sh DIST SOURCE_BUILD_DIR
 set -u
 export LC_ALL=C
@@ -54,6 +54,14 @@ check "the zip holds exactly vantrel.exe, vantrel-task.xml, README.md and LICENS
 	"LICENSE README.md vantrel-task.xml vantrel.exe" \
 	"$(unzip -Z1 "$zip" | sort | tr '\n' ' ' | sed 's/ $//')"
 unzip -q "$zip" -d "$work/zip"
+# the zip's README.md is read where the zip was unpacked, with nothing beside it
+if links=$(python3 "$here/../doc_links.py" --alone "$work/zip" README.md); then
+	pass "the zip's README.md links only to itself and the zip's files"
+else
+	fail "the zip's README.md links only to itself and the zip's files: $links"
+fi
+check "the zip's README.md is its own text for Windows, at the project's version" "2" \
+	"$(grep -c -e '^# vantrel for Windows' -e "^This is vantrel $version;" "$work/zip/README.md")"
 exe=$work/zip/vantrel.exe
 size=$(stat -c %s "$exe")
 if [ "$size" -le 49152 ]; then pass "vantrel.exe is within 48 KiB ($size bytes)"; else fail "vantrel.exe is $size bytes"; fi
@@ -116,7 +124,7 @@ check "the zip's task file is ASCII, which reads alike in every code page" "" \
 man=$build/vantrel.1
 check "groff finds nothing to warn about in the manual page" "" "$(groff -man -ww -z "$man" 2>&1)"
 rendered=$(MANWIDTH=100 man -l "$man" 2>&1 | tr -s ' ')
-for section in NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" SIGNALS ENVIRONMENT BUGS "SEE ALSO"; do
+for section in NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" SIGNALS ENVIRONMENT FILES BUGS "SEE ALSO"; do
 	if grep -qx " *$section" <<< "$rendered"; then pass "the manual page has $section"; else fail "the manual page lacks $section"; fi
 done
 for text in "set the polling interval (default 10)" "print this usage information and exit"; do

@@ -3,7 +3,8 @@
 # as a deployment tool runs it: a silent install into a fresh prefix, what it
 # puts in place (the Task Scheduler task file among it, naming the installed
 # program), vantrel running and moving a window, a second install over
-# the running one, and a silent uninstall that leaves nothing behind.
+# the running one, a silent uninstall that leaves nothing behind, and the
+# README's uninstall line for a command prompt, run by Wine's cmd.
 #   installer.sh DIST WIN64_BUILD_DIR
 # WIN64_BUILD_DIR is a mingw-w64 build with the tests (target.exe, drive.exe),
 # and X11_KEYS names x11-keys from a native build.
@@ -222,6 +223,22 @@ status=0; LC_ALL=C.UTF-8 wine "$other/uninstall.exe" /S || status=$?
 check "the silent uninstall of that install exits 0" 0 $status
 wait_for 20 gone "$other"
 check "the user's profile holds the same files as before the installs" "$before_install" "$(user_files)"
+# ---- the README's uninstall line, in a command prompt ----
+
+status=0; wine "$setup" /S || status=$?
+check "a third silent install exits 0" 0 $status
+wait_for 10 vantrel_up
+awk -v name="windows uninstall" -f "$here/readme-block.awk" "$here/../../README.md" |
+	sed 's/$/\r/' > "$work/uninstall.bat"
+echo "# the README's uninstall line: $(tr -d '\r' < "$work/uninstall.bat")"
+check "the README has one uninstall line for a command prompt" 1 "$(wc -l < "$work/uninstall.bat")"
+status=0; wine cmd /c "$(winepath -w "$work/uninstall.bat" | tr -d '\r')" >/dev/null 2>&1 || status=$?
+check "the README's uninstall line, run by cmd, exits 0" 0 $status
+wait_for 20 gone "$instdir"
+check "the README's uninstall line ends vantrel" "" "$(running)"
+check "the README's uninstall line removes the program's folder" "no" "$([ -e "$instdir" ] && echo yes || echo no)"
+check "the user's profile holds the same files as before the installs, again" "$before_install" "$(user_files)"
+
 wineserver -k
 wineserver -w  # the registry is written out as the server ends
 check "no file in the prefix is named after vantrel" "" \
