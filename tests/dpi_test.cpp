@@ -345,7 +345,11 @@ TEST_F(Dpi, MoveAcrossTheEdgeChangesTheScaleOncePerCrossingAndKeepsTheGrabbedPoi
 							}
 						}
 						uint32_t now_dpi = GetDpiForWindow(win);
-						changes += now_dpi != dpi;
+						if (now_dpi != dpi) {
+							EXPECT_EQ(scale_of(r, ldpi, rdpi), now_dpi)
+							    << "the scale changes once most of the window is on the other monitor";
+							changes++;
+						}
 						dpi = now_dpi;
 					}
 				}
@@ -406,6 +410,11 @@ TEST_F(Dpi, MoveEndingOnTheStepThatSeesTheChangeEndsUnderThePointer)
 					changed = GetDpiForWindow(win) != start_dpi;
 				}
 				ASSERT_TRUE(changed);
+				const sim_call *crossing = placement();
+				ASSERT_TRUE(crossing);
+				EXPECT_EQ(scale_of(rect((int)crossing->a[1], 0, (int)(crossing->a[1] + crossing->a[3]), 0),
+				                   144, 96), GetDpiForWindow(win))
+				    << "the scale changes once most of the window is on the other monitor";
 				x += 400 * c.dir;
 				at(x, y);  // sees the change
 				const sim_call *m = placement();
