@@ -76,7 +76,7 @@ move_by A -40 30 "-p 20 runs the loop and moves windows"
 start_target C 800 100 300 250
 read -r x y <<< "$(inner_centre C)"
 before=$(rect C)
-xdo mousemove -- "$x" "$y"
+xdo mousemove "$x" "$y"
 key down Alt_L
 # (each press left a while before the pointer moves on, so that a poller on a
 # busy machine sees the press where it began)

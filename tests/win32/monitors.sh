@@ -51,10 +51,10 @@ start_xephyr()
 # origin_y), which the set-up measures.
 
 # pointer X Y: where Windows has the pointer once xdotool puts it at the X
-# root's (X, Y) (after --, so that no coordinate is read as an option)
+# root's (X, Y)
 pointer()
 {
-	xdo mousemove -- "$1" "$2"
+	xdo mousemove "$1" "$2"
 	wine "$drive" pointer | tr -d '\r'
 }
 

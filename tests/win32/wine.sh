@@ -18,6 +18,53 @@ wine_prefix()
 	wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 }
 
+# NOTE: Wine takes an X press or release into the key state that vantrel
+# polls only once the Wine program whose window gets the X event has read
+# it, which a busy machine may hold back for longer than the pause that the
+# helpers of tests/lib/e2e.sh leave a poller; so here xdo and key, through
+# which every gesture goes, wait (bounded) until the key state shows the
+# change. xdotool is given the coordinates after --, so that none is read as
+# an option.
+xdo()
+{
+	local vk=
+	case $1 in
+	mousemove)
+		shift
+		xdotool mousemove -- "$@" ;;
+	mousedown|mouseup)
+		xdotool "$@"
+		case $2 in 1) vk=1 ;; 3) vk=2 ;; esac
+		[ -n "$vk" ] && wine_key_state "$vk" "$1" ;;
+	*)
+		xdotool "$@" ;;
+	esac
+	sleep 0.05
+}
+
+key()
+{
+	local k
+	"$X11_KEYS" "$@" || fail "x11-keys $*"
+	for k in "${@:2}"; do
+		case $k in
+		Alt_L) wine_key_state 164 "$1" ;;
+		Alt_R) wine_key_state 165 "$1" ;;
+		esac
+	done
+	sleep 0.05
+}
+
+# wine_key_state VK down|up|mousedown|mouseup: waits until Windows has the
+# key or button so (a miss is left to the check that follows)
+wine_key_state()
+{
+	local want=0
+	case $2 in *down) want=1 ;; esac
+	wine "$drive" until "$1" $want >/dev/null 2>&1 || echo "# Windows never had key $1 at $want"
+	return 0
+}
+
 start_target()
 {
 	wine "$target" "$@" >/dev/null 2>&1 &
