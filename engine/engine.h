@@ -19,10 +19,10 @@ extern HWND orig_win;
 extern RECT orig_rect;
 extern int res_dir;
 // Added for a move across monitors of different scales, which Windows
-// rescales the window for: all but move_w and move_h matter only once the
-// window's scale has changed during the move (move_rescaled).
+// rescales a window for. Each gesture's start sets them; until the scale
+// changes during the move (move_rescaled), a move is placed as it always is.
 extern uint32_t move_dpi;   // the scale the target was last seen at, 0 until the first moving step
-extern int move_rescaled;   // it has changed during this move: the size is the window's own
+extern int move_rescaled;   // it has changed: the size is the window's own, the grab offset in proportion
 extern int move_w, move_h;  // the size of the last placement
 // After each change of scale, the middle of the placement that made it,
 // (move_cx, move_cy), is past the edge between the monitors; a move keeps the
