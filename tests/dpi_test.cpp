@@ -267,7 +267,8 @@ TEST_F(Dpi, MoveWithNoChangeOfScaleIsTheStartSizeAtTheStartOffset)
 
 // Moves across the edge between the monitors, 150% left and 100% right, in
 // steps of the same travel along the same line; grabbed near the window's
-// left, in its middle and near its right, for each kind of program.
+// left, in its middle, at 8/9 of its width (800 px of 900) and near its
+// right, for each kind of program.
 struct crossing_case {
 	const char *name;
 	RECT start;
@@ -294,7 +295,7 @@ TEST_F(Dpi, MoveAcrossTheEdgeChangesTheScaleOncePerCrossingAndKeepsTheGrabbedPoi
 	const uint32_t ldpi = 144, rdpi = 96;
 	for (const crossing_case &c : crossing_cases) {
 		int w0 = c.start.right - c.start.left, h0 = c.start.bottom - c.start.top;
-		const int grabs[] = { 30, w0 / 2, w0 - 30 };
+		const int grabs[] = { 30, w0 / 2, w0 * 8 / 9, w0 - 30 };
 		for (int grab : grabs) {
 			for (int kind = 0; kind < NPROGRAMS; kind++) {
 				SCOPED_TRACE(::testing::Message() << c.name << ", grabbed " << grab
