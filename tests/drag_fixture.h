@@ -1,6 +1,7 @@
 // drag_fixture.h: the fixture of the engine's tests. Each test starts on an
 // empty simulated desktop with every variable of the drag state zeroed, as
-// the process starts, and drives the poll step one call at a time.
+// the process starts, drives the poll step one call at a time, and leaves
+// them so.
 #ifndef VANTREL_DRAG_FIXTURE_H
 #define VANTREL_DRAG_FIXTURE_H
 
@@ -33,6 +34,9 @@ public:
 
 protected:
 	void SetUp() override { reset(); }
+	// and after: the shell's tests run main(), and so the engine, in a copy
+	// of this process, which would start from a gesture left under way here
+	void TearDown() override { reset(); }
 
 	// one poll step, with the log holding its calls alone
 	static void step()
