@@ -17,10 +17,43 @@ int res_dir;
 uint32_t move_dpi;
 int move_rescaled;
 int move_w, move_h;
+int move_cx, move_cy;
+int move_sx, move_sy;
+int move_mx, move_my;
 
 static int key_down(int vk)
 {
 	return (GetKeyState(vk) & 0x8000) != 0;  // the toggle bit is not a level
+}
+
+// a * b / c rounded to the nearest integer, halves away from zero, as
+// MulDiv does; a when c is 0
+static int engine_muldiv(int a, int b, int c)
+{
+	if (!c)
+		return a;
+	int64_t p = (int64_t)a * b;
+	if ((p < 0) != (c < 0))
+		return (int)((p - c / 2) / c);
+	return (int)((p + c / 2) / c);
+}
+
+// One axis of a move after a change of scale: the left (or top) edge of the
+// window of that size, with the grab offset in proportion to it, unless that
+// puts the window's middle back past the last change's middle on the side
+// it came from (side), further than the pointer has gone back past where it
+// was then (mark). Windows gives a window the scale of the monitor holding
+// most of it, so the grabbed point under the pointer could flip it back.
+static int engine_edge(int pt, int size, int start_size, int start_offset,
+                       int middle, int side, int mark)
+{
+	int edge = pt - engine_muldiv(start_offset, size, start_size);
+	int back = pt - mark;
+	int least = middle + (side > 0 ? (back < 0 ? back : 0) : (back > 0 ? back : 0));
+	int off = edge + size / 2 - least;
+	if (side * off < 0)
+		edge -= off;
+	return edge;
 }
 
 HWND get_topmost(HWND win)
@@ -70,6 +103,11 @@ void check_status()
 			resizing = right_press;
 			move_dpi = 0;
 			move_rescaled = 0;
+			move_w = orig_rect.right - orig_rect.left;
+			move_h = orig_rect.bottom - orig_rect.top;
+			move_sx = move_sy = 0;
+			move_mx = pt.x;
+			move_my = pt.y;
 			if (resizing)
 				res_dir = get_res_dir(pt.x, pt.y, orig_rect.left, orig_rect.top,
 				                      orig_rect.right, orig_rect.bottom);
@@ -77,30 +115,45 @@ void check_status()
 	} else if (moving) {
 		if (!mod_press || !left_press) {
 			moving = 0;
-		} else if (!move_rescaled) {
-			// Windows, or the window's program, resizes a window that passes onto
-			// a monitor of another scale, and the start size would undo that: from
-			// the step that sees the change, the move keeps the window's own size.
-			// That step places nothing, as the new size may still be on its way.
+		} else {
+			// NOTE: Windows, or the window's program, resizes a window that
+			// passes onto a monitor of another scale, and the start size would
+			// undo that: from the step that sees the change, the move takes
+			// the window's own size, with the grabbed point in proportion.
 			uint32_t dpi = GetDpiForWindow(orig_win);
 			if (!move_dpi)
 				move_dpi = dpi;
 			if (dpi && dpi != move_dpi) {
+				int cx = engine_edge(pmx, move_w, orig_rect.right - orig_rect.left, dmx,
+				                     move_cx, move_sx, move_mx) + move_w / 2;
+				int cy = engine_edge(pmy, move_h, orig_rect.bottom - orig_rect.top, dmy,
+				                     move_cy, move_sy, move_my) + move_h / 2;
+				move_sx = (pmx > move_mx) - (pmx < move_mx);
+				move_sy = (pmy > move_my) - (pmy < move_my);
+				move_cx = cx;
+				move_cy = cy;
+				move_mx = pmx;
+				move_my = pmy;
+				move_dpi = dpi;
 				move_rescaled = 1;
-				move_w = orig_rect.right - orig_rect.left;
-				move_h = orig_rect.bottom - orig_rect.top;
-			} else {
+			}
+			if (!move_rescaled) {
 				MoveWindow(orig_win, pt.x - dmx, pt.y - dmy,
 				           orig_rect.right - orig_rect.left,
 				           orig_rect.bottom - orig_rect.top, TRUE);
+			} else {
+				RECT now;
+				if (GetWindowRect(orig_win, &now)) {
+					move_w = now.right - now.left;
+					move_h = now.bottom - now.top;
+				}
+				MoveWindow(orig_win,
+				           engine_edge(pt.x, move_w, orig_rect.right - orig_rect.left, dmx,
+				                       move_cx, move_sx, move_mx),
+				           engine_edge(pt.y, move_h, orig_rect.bottom - orig_rect.top, dmy,
+				                       move_cy, move_sy, move_my),
+				           move_w, move_h, TRUE);
 			}
-		} else {
-			RECT now;
-			if (GetWindowRect(orig_win, &now)) {
-				move_w = now.right - now.left;
-				move_h = now.bottom - now.top;
-			}
-			MoveWindow(orig_win, pt.x - dmx, pt.y - dmy, move_w, move_h, TRUE);
 		}
 	} else {
 		if (!mod_press || !right_press) {

@@ -18,9 +18,21 @@ extern int moving, resizing;
 extern HWND orig_win;
 extern RECT orig_rect;
 extern int res_dir;
-extern uint32_t move_dpi;   // the target's DPI at the first moving step, 0 until then
-extern int move_rescaled;   // its scale has changed since: a move keeps its own size,
-extern int move_w, move_h;  // read at each step, the last one read kept here
+// Added for a move across monitors of different scales, which Windows
+// rescales a window for. Each gesture's start sets them; until the scale
+// changes during the move (move_rescaled), a move is placed as it always is.
+extern uint32_t move_dpi;   // the scale the target was last seen at, 0 until the first moving step
+extern int move_rescaled;   // it has changed: the size is the window's own, the grab offset in proportion
+extern int move_w, move_h;  // the size of the last placement
+// After each change of scale, the middle of the placement that made it,
+// (move_cx, move_cy), is past the edge between the monitors; a move keeps the
+// window's middle from going back past it, towards where the pointer came
+// from (move_sx, move_sy: -1, 0, 1 on each axis, the pointer's way since the
+// start or the change before), further than the pointer has gone back past
+// (move_mx, move_my), where it was then.
+extern int move_cx, move_cy;
+extern int move_sx, move_sy;
+extern int move_mx, move_my;
 
 // Samples the pointer, left Alt and both buttons once, and starts, continues
 // or ends the gesture.

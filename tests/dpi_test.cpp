@@ -1,11 +1,13 @@
 // Moves across monitors of different scales, on the simulated desktop: the
 // size that Windows or the program gives a window on a change of scale is
-// kept, and with no change a move is what it always was. The first tests
+// kept, with the grabbed point in proportion and no flip back, and with no
+// change a move is what it always was. The first tests
 // check the simulated desktop's own model of the rescale.
-#include <gtest/gtest.h>
+#include <stdlib.h>
 
-#include "engine.h"
-#include "sim.h"
+#include <algorithm>
+
+#include "drag_fixture.h"
 
 using namespace vantrel;
 
@@ -146,22 +148,17 @@ TEST(SimulatedDesktop, ScaleLookUpIsLoggedAndFailsForAVanishedWindow)
 enum program { UNAWARE, AWARE, AWARE_LATE, NPROGRAMS };
 const char *program_names[NPROGRAMS] = { "not DPI aware", "per-monitor aware",
 	                                     "per-monitor aware, three steps late" };
+const int EDGE = 1920;  // between LEFT and RIGHT
 
-class Dpi : public ::testing::Test {
+// what the sim's MulDiv gives
+int muldiv(int a, int b, int c)
+{
+	int64_t p = (int64_t)a * b;
+	return (int)(p >= 0 ? (p + c / 2) / c : (p - c / 2) / c);
+}
+
+class Dpi : public DragTest {
 protected:
-	void SetUp() override
-	{
-		sim_reset();
-		omx = omy = dmx = dmy = pmx = pmy = 0;
-		moving = resizing = 0;
-		orig_win = 0;
-		orig_rect = RECT();
-		res_dir = DIR_NONE;
-		move_dpi = 0;
-		move_rescaled = 0;
-		move_w = move_h = 0;
-	}
-
 	HWND desktop(uint32_t left_dpi, uint32_t right_dpi, RECT r, int kind)
 	{
 		sim_add_monitor(LEFT, left_dpi);
@@ -172,31 +169,20 @@ protected:
 		return win;
 	}
 
-	void step()
+	// the size a window of this size at scale from is given at scale to
+	static int rescaled(int size, uint32_t from, uint32_t to, int kind)
 	{
-		sim_clear_log();
-		check_status();
+		if (kind == UNAWARE)
+			return muldiv(muldiv(size, 96, (int)from), (int)to, 96);
+		return muldiv(size, (int)to, (int)from);
 	}
 
-	void at(int x, int y)
+	// the scale of the monitor holding most of r, by the test's own
+	// reckoning for windows as tall as these: the right one when more of its
+	// width is right of the edge, the left one on a tie
+	static uint32_t scale_of(RECT r, uint32_t left_dpi, uint32_t right_dpi)
 	{
-		sim_set_pointer(x, y);
-		step();
-	}
-
-	void keys(int alt, int left, int right)
-	{
-		sim_set_key(VK_LMENU, alt);
-		sim_set_key(VK_LBUTTON, left);
-		sim_set_key(VK_RBUTTON, right);
-	}
-
-	const sim_call *placement()
-	{
-		for (int i = 0; i < sim_call_count(); i++)
-			if (sim_call_at(i)->op == SIM_MOVE_WINDOW)
-				return sim_call_at(i);
-		return 0;
+		return r.right - EDGE > EDGE - r.left ? right_dpi : left_dpi;
 	}
 
 	int lookups()
@@ -215,49 +201,35 @@ struct move_case {
 	POINT path[MAX_PATH];  // one moving step each; ends at a zero point
 	int meddle_before;     // another program sizes the window before this step (from 1); 0: never
 	RECT want;
-	int rescaled;          // a change of scale is on the way
 };
 
-// A window of 900 x 600 at 150% is 600 x 400 at 100%. The grab point is 30
-// right of the window's left edge and 20 below its top.
+// Moves with no change of scale. The grab point is 30 right of the window's
+// left edge and 20 below its top.
 const move_case move_cases[] = {
-	{ "150% to 100%", 144, 96, { 300, 200, 1200, 800 }, { 330, 220 },
-	  { { 730, 220 }, { 1130, 220 }, { 1530, 220 }, { 1930, 220 }, { 2330, 230 }, { 2730, 240 },
-	    { 2740, 250 } },
-	  0, { 2710, 230, 3310, 630 }, 1 },
-	{ "150% to 100% and back", 144, 96, { 300, 200, 1200, 800 }, { 330, 220 },
-	  { { 730, 220 }, { 1130, 220 }, { 1530, 220 }, { 1930, 220 }, { 2330, 220 }, { 2730, 220 },
-	    { 2330, 220 }, { 1930, 220 }, { 1530, 220 }, { 1130, 220 }, { 730, 220 }, { 330, 220 },
-	    { 320, 210 } },
-	  0, { 290, 190, 1190, 790 }, 1 },
-	{ "100% to 150%", 144, 96, { 2700, 200, 3300, 600 }, { 2730, 220 },
-	  { { 2330, 220 }, { 1930, 220 }, { 1530, 220 }, { 1130, 220 }, { 730, 220 }, { 330, 220 },
-	    { 340, 260 } },
-	  0, { 310, 240, 1210, 840 }, 1 },
 	{ "straddling the edge, most of it on the start monitor", 144, 96, { 300, 200, 1200, 800 },
 	  { 330, 220 },
 	  { { 730, 220 }, { 1130, 220 }, { 1330, 220 }, { 1130, 300 }, { 1340, 230 } },
-	  0, { 1310, 210, 2210, 810 }, 0 },
+	  0, { 1310, 210, 2210, 810 } },
 	{ "ending on the start monitor, undoing a size change", 144, 96, { 300, 200, 1200, 800 },
 	  { 330, 220 },
 	  { { 730, 220 }, { 1130, 220 }, { 530, 420 }, { 130, 320 } },
-	  2, { 100, 300, 1000, 900 }, 0 },
-	{ "no change of scale: to the right at 150%", 144, 144, { 300, 200, 1200, 800 },
+	  2, { 100, 300, 1000, 900 } },
+	{ "to the right at 150% on both", 144, 144, { 300, 200, 1200, 800 },
 	  { 330, 220 },
 	  { { 730, 220 }, { 1130, 220 }, { 1530, 220 }, { 1930, 220 }, { 2330, 230 }, { 2730, 240 } },
-	  4, { 2700, 220, 3600, 820 }, 0 },
-	{ "no change of scale: there and back at 100%", 96, 96, { 300, 200, 1200, 800 },
+	  4, { 2700, 220, 3600, 820 } },
+	{ "there and back at 100% on both", 96, 96, { 300, 200, 1200, 800 },
 	  { 330, 220 },
 	  { { 730, 220 }, { 1530, 220 }, { 2330, 220 }, { 2730, 220 }, { 1930, 220 }, { 1130, 220 },
 	    { 330, 220 } },
-	  5, { 300, 200, 1200, 800 }, 0 },
-	{ "no change of scale: to the left at 150%", 144, 144, { 2700, 200, 3300, 600 },
+	  5, { 300, 200, 1200, 800 } },
+	{ "to the left at 150% on both", 144, 144, { 2700, 200, 3300, 600 },
 	  { 2730, 220 },
 	  { { 2330, 220 }, { 1930, 220 }, { 1530, 220 }, { 1130, 220 }, { 730, 220 } },
-	  3, { 700, 200, 1300, 600 }, 0 },
+	  3, { 700, 200, 1300, 600 } },
 };
 
-TEST_F(Dpi, MoveAcrossAChangeOfScaleKeepsTheSizeWindowsGaveItAndOtherwiseTheStartSize)
+TEST_F(Dpi, MoveWithNoChangeOfScaleIsTheStartSizeAtTheStartOffset)
 {
 	for (const move_case &c : move_cases) {
 		for (int kind = 0; kind < NPROGRAMS; kind++) {
@@ -270,7 +242,6 @@ TEST_F(Dpi, MoveAcrossAChangeOfScaleKeepsTheSizeWindowsGaveItAndOtherwiseTheStar
 			at(c.grab.x, c.grab.y);
 			ASSERT_EQ(moving, 1);
 
-			int unplaced = 0;
 			POINT last = c.grab;
 			for (int i = 0; i < MAX_PATH && (c.path[i].x || c.path[i].y); i++) {
 				SCOPED_TRACE(::testing::Message() << "step " << i + 1);
@@ -281,31 +252,207 @@ TEST_F(Dpi, MoveAcrossAChangeOfScaleKeepsTheSizeWindowsGaveItAndOtherwiseTheStar
 				last = c.path[i];
 				at(last.x, last.y);
 				const sim_call *m = placement();
-				EXPECT_LE(sim_count(SIM_MOVE_WINDOW), 1);
-				if (!m) {
-					unplaced++;
-					continue;
-				}
+				ASSERT_TRUE(m);
+				EXPECT_EQ(sim_count(SIM_MOVE_WINDOW), 1);
 				EXPECT_EQ(m->a[1], last.x - dx) << "the pointer keeps its offset";
 				EXPECT_EQ(m->a[2], last.y - dy) << "the pointer keeps its offset";
-				if (!c.rescaled) {
-					EXPECT_EQ(m->a[3], w) << "the start size, exactly";
-					EXPECT_EQ(m->a[4], h) << "the start size, exactly";
-				}
+				EXPECT_EQ(m->a[3], w) << "the start size, exactly";
+				EXPECT_EQ(m->a[4], h) << "the start size, exactly";
 			}
-			EXPECT_EQ(unplaced, c.rescaled) << "only the step that sees the change places nothing";
-			EXPECT_EQ(move_rescaled, c.rescaled);
-			RECT end = sim_window_rect(win);
-			EXPECT_TRUE(rect_is(end, c.want));
-			EXPECT_EQ(end.left, last.x - dx);
-			EXPECT_EQ(end.top, last.y - dy);
+			EXPECT_EQ(move_rescaled, 0);
+			EXPECT_TRUE(rect_is(sim_window_rect(win), c.want));
 		}
 	}
 }
 
-// Idle, start, still and ending steps look up nothing they did not before;
-// a moving step looks up one thing, the scale or, after a change, the size.
-TEST_F(Dpi, ScaleIsLookedUpOnlyInMovingStepsAndOnceAtMost)
+// Moves across the edge between the monitors, 150% left and 100% right, in
+// steps of the same travel along the same line; grabbed near the window's
+// left, in its middle, at 8/9 of its width (800 px of 900) and near its
+// right, for each kind of program.
+struct crossing_case {
+	const char *name;
+	RECT start;
+	int dir;     // +1: to the right, -1: to the left
+	int travel;  // per step
+	int back;    // and back to the start
+};
+
+const crossing_case crossing_cases[] = {
+	{ "150% to 100%, shrinking, slowly", { 300, 200, 1200, 800 }, 1, 10, 0 },
+	{ "100% to 150%, growing, slowly", { 2700, 200, 3300, 600 }, -1, 10, 0 },
+	{ "150% to 100% and back, slowly", { 300, 200, 1200, 800 }, 1, 10, 1 },
+	{ "100% to 150% and back, slowly", { 2700, 200, 3300, 600 }, -1, 10, 1 },
+	{ "150% to 100% and back, 400 px a step", { 300, 200, 1200, 800 }, 1, 400, 1 },
+	{ "100% to 150%, 400 px a step", { 2700, 200, 3300, 600 }, -1, 400, 0 },
+};
+
+// The scale changes once each time the pointer takes the window across, it
+// ends at the new monitor's size, and the grabbed point, in proportion to the
+// size, is under the pointer at every step, or as near to it as keeps the
+// window on the monitor it went to: one step's travel off at most.
+TEST_F(Dpi, MoveAcrossTheEdgeChangesTheScaleOncePerCrossingAndKeepsTheGrabbedPoint)
+{
+	const uint32_t ldpi = 144, rdpi = 96;
+	for (const crossing_case &c : crossing_cases) {
+		int w0 = c.start.right - c.start.left, h0 = c.start.bottom - c.start.top;
+		const int grabs[] = { 30, w0 / 2, w0 * 8 / 9, w0 - 30 };
+		for (int grab : grabs) {
+			for (int kind = 0; kind < NPROGRAMS; kind++) {
+				SCOPED_TRACE(::testing::Message() << c.name << ", grabbed " << grab
+				             << " px from its left, " << program_names[kind]);
+				SetUp();
+				HWND win = desktop(ldpi, rdpi, c.start, kind);
+				uint32_t start_dpi = GetDpiForWindow(win), dpi = start_dpi;
+				uint32_t far_dpi = start_dpi == ldpi ? rdpi : ldpi;
+				int x = c.start.left + grab, y = c.start.top + 20;
+				keys(1, 1, 0);
+				at(x, y);
+				ASSERT_EQ(moving, 1);
+
+				// far enough past the edge for the window to be all on the new
+				// monitor, and not past that monitor's other edge
+				int far = EDGE + c.dir * (w0 + c.travel);
+				int legs = c.back ? 2 : 1, changes = 0, steps = 0;
+				for (int leg = 0; leg < legs; leg++) {
+					int dir = leg ? -c.dir : c.dir;
+					int end = leg ? c.start.left + grab : far;
+					while (x != end) {
+						x = dir > 0 ? std::min(x + c.travel, end) : std::max(x - c.travel, end);
+						SCOPED_TRACE(::testing::Message() << "pointer at " << x);
+						at(x, y);
+						steps++;
+						const sim_call *m = placement();
+						ASSERT_TRUE(m) << "each step places the window";
+						RECT r = rect((int)m->a[1], (int)m->a[2], (int)(m->a[1] + m->a[3]),
+						              (int)(m->a[2] + m->a[4]));
+						int w = r.right - r.left, h = r.bottom - r.top;
+						int left = x - muldiv(grab, w, w0), top = y - muldiv(20, h, h0);
+						if (!changes) {
+							EXPECT_EQ(r.left, x - grab) << "the start offset before any change";
+							EXPECT_EQ(r.top, y - 20) << "the start offset before any change";
+							EXPECT_EQ(w, w0) << "the start size before any change";
+							EXPECT_EQ(h, h0) << "the start size before any change";
+						} else {
+							EXPECT_EQ(r.top, top) << "up and down, the grabbed point is under the pointer";
+							if (r.left != left) {
+								// nearer would have taken it back, by the same reckoning
+								RECT nearer = r;
+								int by = std::min(std::abs(left - r.left), c.travel + 1);
+								by = left > r.left ? by : -by;
+								nearer.left += by;
+								nearer.right += by;
+								EXPECT_NE(scale_of(nearer, ldpi, rdpi), dpi)
+								    << "the window is " << r.left - left << " px off the grabbed point";
+							}
+						}
+						uint32_t now_dpi = GetDpiForWindow(win);
+						if (now_dpi != dpi) {
+							EXPECT_EQ(scale_of(r, ldpi, rdpi), now_dpi)
+							    << "the scale changes once most of the window is on the other monitor";
+							changes++;
+						}
+						dpi = now_dpi;
+					}
+				}
+				EXPECT_EQ(changes, legs) << "the scale changed once per crossing";
+				for (int i = 1; i <= 4; i++)  // a late program catches up
+					at(x + i * c.dir, y);
+				x += 4 * c.dir;
+				uint32_t want_dpi = c.back ? start_dpi : far_dpi;
+				EXPECT_EQ(GetDpiForWindow(win), want_dpi);
+				RECT r = sim_window_rect(win);
+				int w = c.back ? w0 : rescaled(w0, start_dpi, far_dpi, kind);
+				int h = c.back ? h0 : rescaled(h0, start_dpi, far_dpi, kind);
+				if (c.back && kind == UNAWARE) {
+					w = rescaled(rescaled(w0, start_dpi, far_dpi, kind), far_dpi, start_dpi, kind);
+					h = rescaled(rescaled(h0, start_dpi, far_dpi, kind), far_dpi, start_dpi, kind);
+				}
+				EXPECT_EQ(r.right - r.left, w) << "the size the monitor gives it";
+				EXPECT_EQ(r.bottom - r.top, h) << "the size the monitor gives it";
+				EXPECT_EQ(r.left, x - muldiv(grab, w, w0)) << "the grabbed point under the pointer";
+				EXPECT_EQ(r.top, y - muldiv(20, h, h0)) << "the grabbed point under the pointer";
+			}
+		}
+	}
+}
+
+// A move whose last step is the one that sees the change of scale, then
+// held still, then let go: the window is where that step put it, under the
+// pointer. The pointer goes 400 px a step from the grab point, as in a quick
+// flick onto the other monitor.
+TEST_F(Dpi, MoveEndingOnTheStepThatSeesTheChangeEndsUnderThePointer)
+{
+	struct end_case {
+		const char *name;
+		RECT start;
+		int dir;
+	};
+	const end_case cases[] = {
+		{ "150% to 100%", { 300, 200, 1200, 800 }, 1 },
+		{ "100% to 150%", { 2700, 200, 3300, 600 }, -1 },
+	};
+	for (const end_case &c : cases) {
+		int w0 = c.start.right - c.start.left, h0 = c.start.bottom - c.start.top;
+		const int grabs[] = { 30, w0 / 2, w0 - 30 };
+		for (int grab : grabs) {
+			for (int kind = 0; kind < NPROGRAMS; kind++) {
+				SCOPED_TRACE(::testing::Message() << c.name << ", grabbed " << grab
+				             << " px from its left, " << program_names[kind]);
+				SetUp();
+				HWND win = desktop(144, 96, c.start, kind);
+				uint32_t start_dpi = GetDpiForWindow(win);
+				int x = c.start.left + grab, y = c.start.top + 20;
+				keys(1, 1, 0);
+				at(x, y);
+				int changed = 0;
+				for (int i = 0; i < 8 && !changed; i++) {
+					x += 400 * c.dir;
+					at(x, y);
+					changed = GetDpiForWindow(win) != start_dpi;
+				}
+				ASSERT_TRUE(changed);
+				const sim_call *crossing = placement();
+				ASSERT_TRUE(crossing);
+				EXPECT_EQ(scale_of(rect((int)crossing->a[1], 0, (int)(crossing->a[1] + crossing->a[3]), 0),
+				                   144, 96), GetDpiForWindow(win))
+				    << "the scale changes once most of the window is on the other monitor";
+				x += 400 * c.dir;
+				at(x, y);  // sees the change
+				const sim_call *m = placement();
+				ASSERT_TRUE(m) << "the step that sees the change places the window";
+				RECT now = rect((int)m->a[1], (int)m->a[2], (int)(m->a[1] + m->a[3]),
+				                (int)(m->a[2] + m->a[4]));
+				EXPECT_TRUE(rect_is(sim_window_rect(win), now));
+				int w = kind == AWARE_LATE ? w0 : rescaled(w0, start_dpi, GetDpiForWindow(win), kind);
+				int h = kind == AWARE_LATE ? h0 : rescaled(h0, start_dpi, GetDpiForWindow(win), kind);
+				EXPECT_EQ(m->a[3], w) << "the size it has by then";
+				EXPECT_EQ(m->a[4], h) << "the size it has by then";
+				EXPECT_EQ(m->a[1], x - muldiv(grab, w, w0)) << "the grabbed point under the pointer";
+				EXPECT_EQ(m->a[2], y - muldiv(20, h, h0)) << "the grabbed point under the pointer";
+
+				for (int i = 0; i < 5; i++)
+					step();  // held still
+				sim_set_key(VK_LBUTTON, 0);
+				step();
+				at(x + 3, y + 2);  // let go
+				EXPECT_EQ(moving, 0);
+				EXPECT_EQ(sim_count(SIM_MOVE_WINDOW), 0);
+				RECT end = sim_window_rect(win);
+				if (kind == AWARE_LATE) {
+					// NOTE: it takes the size that was asked of it where the
+					// change was, late, and nothing places it again
+					EXPECT_EQ(end.right - end.left, rescaled(w0, start_dpi, GetDpiForWindow(win), kind));
+				} else {
+					EXPECT_TRUE(rect_is(end, now)) << "left where the step that saw the change put it";
+				}
+			}
+		}
+	}
+}
+
+// Idle, start, still and ending steps look up nothing they did not before; a
+// moving step looks up the scale, and after a change of scale the size too.
+TEST_F(Dpi, ScaleIsLookedUpOnlyInMovingSteps)
 {
 	for (int kind = 0; kind < NPROGRAMS; kind++) {
 		SCOPED_TRACE(program_names[kind]);
@@ -323,7 +470,8 @@ TEST_F(Dpi, ScaleIsLookedUpOnlyInMovingStepsAndOnceAtMost)
 		for (int x : xs) {
 			SCOPED_TRACE(::testing::Message() << "to " << x);
 			at(x, 220);
-			EXPECT_EQ(lookups(), 1) << "moving";
+			EXPECT_EQ(sim_count(SIM_GET_DPI_FOR_WINDOW), 1) << "moving";
+			EXPECT_EQ(sim_count(SIM_GET_WINDOW_RECT), move_rescaled) << "moving";
 			for (int i = 0; i < 2; i++) {
 				step();
 				ASSERT_EQ(sim_call_count(), 1) << "still";
@@ -377,26 +525,26 @@ TEST_F(Dpi, EachGestureStartsAfreshAfterAChangeOfScale)
 		HWND win = desktop(144, 96, rect(300, 200, 1200, 800), kind);
 		keys(1, 1, 0);
 		at(330, 220);
-		const int xs[] = { 1130, 1930, 2330, 2730, 2740, 2750 };
+		const int xs[] = { 1130, 1930, 2330, 2730, 2740, 2750, 2760, 2770 };
 		for (int x : xs)
 			at(x, 220);
-		ASSERT_TRUE(rect_is(sim_window_rect(win), rect(2720, 200, 3320, 600)));
+		ASSERT_TRUE(rect_is(sim_window_rect(win), rect(2750, 207, 3350, 607)));
 		keys(0, 0, 0);
 		at(2760, 220);
 
 		keys(1, 1, 0);
-		at(2730, 220);
-		at(2830, 230);
+		at(2760, 220);
+		at(2860, 230);
 		MoveWindow(win, 2710, 210, 300, 200, TRUE);  // someone else sizes it
-		at(2930, 240);
-		EXPECT_TRUE(rect_is(sim_window_rect(win), rect(2920, 220, 3520, 620)))
-		    << "the start size, the other size change undone";
+		at(2960, 240);
+		EXPECT_TRUE(rect_is(sim_window_rect(win), rect(2950, 227, 3550, 627)))
+		    << "the start size at the start offset, the other size change undone";
 		EXPECT_EQ(move_rescaled, 0);
 		EXPECT_EQ(move_dpi, 96u);
 	}
 }
 
-TEST_F(Dpi, WindowVanishingAfterAChangeOfScaleKeepsTheLastSize)
+TEST_F(Dpi, WindowVanishingAfterAChangeOfScaleEndsLikeAnyOther)
 {
 	HWND win = desktop(144, 96, rect(300, 200, 1200, 800), AWARE);
 	keys(1, 1, 0);
@@ -405,12 +553,12 @@ TEST_F(Dpi, WindowVanishingAfterAChangeOfScaleKeepsTheLastSize)
 	for (int x : xs)
 		at(x, 220);
 	ASSERT_EQ(move_rescaled, 1);
-	ASSERT_TRUE(rect_is(sim_window_rect(win), rect(2300, 200, 2900, 600)));
+	ASSERT_TRUE(rect_is(sim_window_rect(win), rect(2310, 207, 2910, 607)));
 	sim_remove_window(win);
 	at(2430, 220);
 	const sim_call *m = placement();
 	ASSERT_TRUE(m);
-	EXPECT_EQ(m->a[1], 2400);
+	EXPECT_EQ(m->a[1], 2410) << "the last size read, the grabbed point in proportion";
 	EXPECT_EQ(m->a[3], 600) << "the last size read";
 	EXPECT_EQ(m->a[4], 400) << "the last size read";
 	EXPECT_EQ(m->result, 0);

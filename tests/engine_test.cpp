@@ -1,8 +1,5 @@
 // The drag engine, one poll step at a time, against the simulated desktop.
-#include <gtest/gtest.h>
-
-#include "engine.h"
-#include "sim.h"
+#include "drag_fixture.h"
 
 using namespace vantrel;
 
@@ -31,39 +28,8 @@ bool same(RECT a, RECT b)
 	       << "," << want.right << "," << want.bottom;
 }
 
-// Each test starts on an empty desktop with the drag state zeroed, as the
-// process starts.
-class Engine : public ::testing::Test {
+class Engine : public DragTest {
 protected:
-	void SetUp() override
-	{
-		sim_reset();
-		omx = omy = dmx = dmy = pmx = pmy = 0;
-		moving = resizing = 0;
-		orig_win = 0;
-		orig_rect = RECT();
-		res_dir = DIR_NONE;
-	}
-
-	void step()
-	{
-		sim_clear_log();
-		check_status();
-	}
-
-	void at(int x, int y)
-	{
-		sim_set_pointer(x, y);
-		step();
-	}
-
-	void keys(int alt, int left, int right)
-	{
-		sim_set_key(VK_LMENU, alt);
-		sim_set_key(VK_LBUTTON, left);
-		sim_set_key(VK_RBUTTON, right);
-	}
-
 	// the single MoveWindow of the last step, failing when there was none
 	const sim_call *moved()
 	{

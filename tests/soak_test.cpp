@@ -5,13 +5,10 @@
 // never from the engine's variables.
 // VANTREL_SOAK_SEED and VANTREL_SOAK_STEPS replay or lengthen a run; a
 // failure names the seed and the step.
-#include <gtest/gtest.h>
-
 #include <stdint.h>
 #include <stdlib.h>
 
-#include "engine.h"
-#include "sim.h"
+#include "drag_fixture.h"
 
 using namespace vantrel;
 
@@ -176,11 +173,7 @@ bool same(RECT a, RECT b)
 void soak(uint64_t seed, long steps)
 {
 	rng = seed * 0x9E3779B97F4A7C15ull + 1;
-	sim_reset();
-	omx = omy = dmx = dmy = pmx = pmy = moving = resizing = 0;
-	orig_win = 0;
-	orig_rect = RECT();
-	res_dir = DIR_NONE;
+	DragTest::reset();
 	ntops = 0;
 	for (int i = 0; i < 6; i++)
 		add_top();
@@ -273,7 +266,9 @@ long env_long(const char *name, long fallback)
 	return s && *s ? strtol(s, 0, 10) : fallback;
 }
 
-TEST(Soak, RandomGesturesShowTheUserTheRightWindowPlacements)
+class Soak : public DragTest {};
+
+TEST_F(Soak, RandomGesturesShowTheUserTheRightWindowPlacements)
 {
 	long steps = env_long("VANTREL_SOAK_STEPS", DEFAULT_STEPS);
 	long seed = env_long("VANTREL_SOAK_SEED", 0);

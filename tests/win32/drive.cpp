@@ -7,6 +7,9 @@
 //     running      fail unless vantrel.exe runs
 //     list         print "PID PATH" for each running vantrel.exe, one a line
 //     swap 0|1     the usual or swapped (left-handed) mouse buttons
+//     until VK 0|1 wait, 10 s at most, until the key or button (its physical
+//                  state, as vantrel reads it) is up (0) or down (1); fail
+//                  if it never is
 //     pointer      print "X Y", where the pointer is
 //     monitors     print "LEFT TOP RIGHT BOTTOM" for each monitor, one a line,
 //                  in the order the system enumerates them, with " primary"
@@ -108,6 +111,16 @@ int main(int argc, char **argv)
 			key(atoi(argv[++i]), !strcmp(a, "down"));
 		} else if (!strcmp(a, "swap") && i + 1 < argc) {
 			SwapMouseButton(atoi(argv[++i]));
+		} else if (!strcmp(a, "until") && i + 2 < argc) {
+			int vk = atoi(argv[i + 1]), down = atoi(argv[i + 2]) != 0;
+			i += 2;
+			int n = 0;
+			while (((GetAsyncKeyState(vk) & 0x8000) != 0) != down && n++ < 2000)
+				Sleep(5);
+			if (n > 2000) {
+				fprintf(stderr, "drive: key %d is not %s\n", vk, down ? "down" : "up");
+				return 1;
+			}
 		} else if (!strcmp(a, "list")) {
 			list_vantrel();
 		} else if (!strcmp(a, "pointer")) {

@@ -26,7 +26,9 @@ trap cleanup EXIT
 rm -rf "$work"
 mkdir -p "$work"
 cd "$work" || exit 1
-start_xvfb || { echo "cannot start Xvfb"; exit 1; }
+# (-noreset: a server resets, and puts the pointer back in the middle, when
+# its last client goes, as it may between two short-lived clients here)
+start_xvfb -noreset || { echo "cannot start Xvfb"; exit 1; }
 wine_prefix
 echo "# wine ready after $(($(date +%s) - started)) s"
 
@@ -51,10 +53,10 @@ done
 # ---- the tests: gestures at the default interval ----
 
 start_target A 100 100 400 300 focus
-without=$(delivered A)
+without=$(wine_delivered A)
 check "without vantrel, an Alt+drag delivers its presses, releases and key presses" "2 2 2" "$without"
 start_vantrel
-check "with vantrel running, an Alt+drag delivers the same events" "$without" "$(delivered A)"
+check "with vantrel running, an Alt+drag delivers the same events" "$without" "$(wine_delivered A)"
 
 gestures A
 

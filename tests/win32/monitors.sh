@@ -38,7 +38,10 @@ start_xephyr()
 	for s in "$@"; do
 		args+=(-screen "$s")
 	done
-	start_server xephyr.log Xephyr "${args[@]}" +xinerama -nolisten tcp
+	# (-noreset: a server resets, and puts the pointer back in the middle of
+	# its first screen, when its last client goes, as Wine's may between two
+	# short-lived programs here)
+	start_server xephyr.log Xephyr "${args[@]}" +xinerama -noreset -nolisten tcp
 	status=$?
 	xephyr_pid=$server_pid
 	return $status
@@ -53,6 +56,35 @@ pointer()
 {
 	xdo mousemove "$1" "$2"
 	wine "$drive" pointer | tr -d '\r'
+}
+
+# pointer_is X Y "WX WY": Windows has the pointer at (WX, WY) once xdotool
+# puts it at the X root's (X, Y)
+pointer_is()
+{
+	[ "$(pointer "$1" "$2")" == "$3" ]
+}
+
+# read_origin: sets origin_x, origin_y from where Windows has the pointer at
+# the X root's (0, 0), once a reading there agrees with one at (37, 23) and
+# with the next at (0, 0); returns 1 when none does within the time allowed.
+# NOTE: Windows may report where the pointer was before the move it is
+# asked about; one such reading would throw every check after it.
+read_origin()
+{
+	local i ax ay bx by c
+	for i in $(seq 20); do
+		read -r ax ay <<< "$(pointer 0 0)"
+		read -r bx by <<< "$(pointer 37 23)"
+		c=$(pointer 0 0)
+		if [ -n "$ax" ] && [ -n "$bx" ] && [ "$c" == "$ax $ay" ] && \
+		   [ $((bx - ax)) -eq 37 ] && [ $((by - ay)) -eq 23 ]; then
+			origin_x=$((-ax)) origin_y=$((-ay))
+			return 0
+		fi
+		sleep 0.2
+	done
+	return 1
 }
 
 # drag_at NAME BUTTON X Y DX DY "L T R B" WHAT: drag, from the point (X, Y) in
@@ -85,11 +117,19 @@ lw=${left_screen%x*} lh=${left_screen#*x} pw=${primary_screen%x*} ph=${primary_s
 check "Wine has two monitors, the first left of the primary at negative x" \
 	"-$lw 0 0 $lh|0 0 $pw $ph primary" \
 	"$(wine "$drive" monitors | tr -d '\r' | sort -n | paste -sd'|')"
-read -r origin_x origin_y <<< "$(pointer 0 0)"
-origin_x=$((-origin_x)) origin_y=$((-origin_y))
+if ! read_origin; then
+	fail "Windows reports the pointer where xdotool puts it, at two points 37 and 23 apart"
+	finish
+	exit
+fi
 echo "# the X root's (0, 0) is Windows' ($((-origin_x)), $((-origin_y)))"
 check "the X root's origin is the top-left corner of the monitor at negative x" "-$lw 0" \
 	"$((-origin_x)) $((-origin_y))"
+# every drag below is placed by the origin: with a wrong one, they would all
+# fail, after this one check that says why
+[ "$((-origin_x)) $((-origin_y))" == "-$lw 0" ] || { finish; exit; }
+wait_until 5 pointer_is $((lw - 1)) 10 "-1 10"
+wait_until 5 pointer_is $lw 10 "0 10"
 check "the screens meet with no gap: the X root's x = $lw is Windows' x = 0" "-1 10|0 10" \
 	"$(pointer $((lw - 1)) 10)|$(pointer $lw 10)"
 

@@ -18,6 +18,53 @@ wine_prefix()
 	wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 }
 
+# NOTE: Wine takes an X press or release into the key state that vantrel
+# polls only once the Wine program whose window gets the X event has read
+# it, which a busy machine may hold back for longer than the pause that the
+# helpers of tests/lib/e2e.sh leave a poller; so here xdo and key, through
+# which every gesture goes, wait (bounded) until the key state shows the
+# change. xdotool is given the coordinates after --, so that none is read as
+# an option.
+xdo()
+{
+	local vk=
+	case $1 in
+	mousemove)
+		shift
+		xdotool mousemove -- "$@" ;;
+	mousedown|mouseup)
+		xdotool "$@"
+		case $2 in 1) vk=1 ;; 3) vk=2 ;; esac
+		[ -n "$vk" ] && wine_key_state "$vk" "$1" ;;
+	*)
+		xdotool "$@" ;;
+	esac
+	sleep 0.05
+}
+
+key()
+{
+	local k
+	"$X11_KEYS" "$@" || fail "x11-keys $*"
+	for k in "${@:2}"; do
+		case $k in
+		Alt_L) wine_key_state 164 "$1" ;;
+		Alt_R) wine_key_state 165 "$1" ;;
+		esac
+	done
+	sleep 0.05
+}
+
+# wine_key_state VK down|up|mousedown|mouseup: waits until Windows has the
+# key or button so (a miss is left to the check that follows)
+wine_key_state()
+{
+	local want=0
+	case $2 in *down) want=1 ;; esac
+	wine "$drive" until "$1" $want >/dev/null 2>&1 || echo "# Windows never had key $1 at $want"
+	return 0
+}
+
 start_target()
 {
 	wine "$target" "$@" >/dev/null 2>&1 &
@@ -48,4 +95,32 @@ stop_vantrel()
 	local status=0
 	wait $vantrel_pid || status=$?
 	check "$1" 0 $status
+}
+
+# wine_delivered NAME: what a left-Alt move and a left-Alt resize from the
+# inner window deliver to it, "presses releases keys", as delivered does,
+# but counted once the target has written down all that the gestures sent
+# (two presses, two releases, two key presses) or 10 s have passed: it
+# writes them on its timer, which a busy machine may hold back longer than
+# any fixed pause.
+wine_delivered()
+{
+	local p0 r0 k0 p1 r1 k1 x y
+	read -r p0 r0 k0 <<< "$(events "$1")"
+	read -r x y <<< "$(inner_centre "$1")"
+	gesture 1 Alt_L "$x" "$y" 20 10
+	read -r x y <<< "$(inner_centre "$1")"
+	gesture 3 Alt_L "$x" "$y" 20 10
+	wait_until 10 wine_events_at_least "$1" $((p0 + 2)) $((r0 + 2)) $((k0 + 2))
+	read -r p1 r1 k1 <<< "$(events "$1")"
+	echo $((p1 - p0)) $((r1 - r0)) $((k1 - k0))
+}
+
+# wine_events_at_least NAME P R K: NAME has received at least P presses, R
+# releases and K key presses
+wine_events_at_least()
+{
+	local p r k
+	read -r p r k <<< "$(events "$1")"
+	[ "${p:-0}" -ge "$2" ] && [ "${r:-0}" -ge "$3" ] && [ "${k:-0}" -ge "$4" ]
 }
