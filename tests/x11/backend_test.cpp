@@ -373,18 +373,20 @@ TEST_F(Backend, ADroppedPlacementIsAwaitedForABoundOnly)
 // the window stands, unless its program asked the manager for a move of its
 // own during the gesture, which a manager may carry on past the release:
 // then, while left Alt is held, the gesture's last placement is asked for
-// again.
+// again; once left Alt is up, no more.
 TEST_F(Backend, AfterAGestureOnlyAProgramsOwnMoveIsUndone)
 {
 	const struct {
 		const char *what;
-		bool own_move, alt_held;
+		bool own_move;
+		int alt_up;  // 0: held throughout, 1: up before the release is seen, 2: after
 		bool undone;
 	} cases[] = {
-		{ "no move of its own, left Alt held", false, true, false },
-		{ "no move of its own, left Alt up", false, false, false },
-		{ "a move of its own, left Alt held", true, true, true },
-		{ "a move of its own, left Alt up", true, false, false },
+		{ "no move of its own, left Alt held", false, 0, false },
+		{ "no move of its own, left Alt up", false, 1, false },
+		{ "a move of its own, left Alt held", true, 0, true },
+		{ "a move of its own, left Alt up before the release is seen", true, 1, false },
+		{ "a move of its own, left Alt up after the release", true, 2, false },
 	};
 	Atom moveresize = XInternAtom(d, "_NET_WM_MOVERESIZE", False);
 	int x = 100;
@@ -412,9 +414,13 @@ TEST_F(Backend, AfterAGestureOnlyAProgramsOwnMoveIsUndone)
 		move_step(win, x + 130, 220, r.left + 30, r.top + 20, w, h);
 		ASSERT_TRUE(served(&f));
 		button(1, false);
-		if (!c.alt_held)
+		if (c.alt_up == 1)
 			alt(false);
 		end_step();
+		if (c.alt_up == 2) {
+			alt(false);
+			end_step();
+		}
 		// another client's move, carried out by the manager
 		XMoveWindow(d, f.frame, 600, 500);
 		XSync(d, False);
