@@ -23,7 +23,7 @@ static Atom x11_place_gtk_extents;  // _GTK_FRAME_EXTENTS
 static Atom x11_place_net_extents;  // _NET_FRAME_EXTENTS
 
 static x11_place_reading x11_place_last;     // client None: the last reading failed
-static x11_place_reading x11_place_gesture_; // client None: the gesture has no window
+static x11_place_reading x11_place_gesture_reading; // client None: the gesture has no window
 static int x11_place_stale;  // the gesture's window's hints or extents changed since
 static int x11_place_gone;   // it, or its frame, has gone
 
@@ -168,16 +168,16 @@ int x11_place_rect(Window w, RECT *rect)
 
 void x11_place_begin(Window w)
 {
-	x11_place_gesture_ = x11_place_last;
+	x11_place_gesture_reading = x11_place_last;
 	if (!w || x11_place_last.client != w)
-		x11_place_gesture_.client = None;
+		x11_place_gesture_reading.client = None;
 	x11_place_stale = 0;
 	x11_place_gone = 0;
 }
 
 const x11_place_reading *x11_place_gesture()
 {
-	return x11_place_gesture_.client && !x11_place_gone ? &x11_place_gesture_ : NULL;
+	return x11_place_gesture_reading.client && !x11_place_gone ? &x11_place_gesture_reading : NULL;
 }
 
 // Whether a resize from lo to hi of an axis keeps the far edge (right,
@@ -195,7 +195,7 @@ static int x11_place_keeps_far(int lo, int hi, int start_lo, int start_hi, const
 
 void x11_place_fit(int *x, int *y, int *width, int *height, const POINT *pointer)
 {
-	x11_place_reading *r = &x11_place_gesture_;
+	x11_place_reading *r = &x11_place_gesture_reading;
 	if (!x11_place_gesture())
 		return;
 	if (x11_place_stale) {
@@ -228,7 +228,7 @@ void x11_place_fit(int *x, int *y, int *width, int *height, const POINT *pointer
 
 int x11_place_event(const XEvent *ev)
 {
-	const x11_place_reading *r = &x11_place_gesture_;
+	const x11_place_reading *r = &x11_place_gesture_reading;
 	if (!r->client)
 		return 0;
 	if (ev->type == PropertyNotify && ev->xproperty.window == r->client &&
@@ -245,7 +245,7 @@ int x11_place_event(const XEvent *ev)
 
 void x11_place_failed(XID w)
 {
-	if (x11_place_gesture_.client && (w == x11_place_gesture_.client || w == x11_place_gesture_.frame))
+	if (x11_place_gesture_reading.client && (w == x11_place_gesture_reading.client || w == x11_place_gesture_reading.frame))
 		x11_place_gone = 1;
 }
 
