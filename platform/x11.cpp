@@ -459,7 +459,7 @@ BOOL GetWindowRect(HWND win, RECT *rect)
 		x11_gesture = 1;
 		x11_gesture_begun = 1;
 		x11_gesture_button = x11_pointer_mask & Button1Mask ? Button1Mask : Button3Mask;
-		x11_gesture_window = read ? x11_window(win) : None;
+		x11_gesture_window = x11_window(win);  // not read: never placed
 		x11_place_begin(x11_gesture_window);
 	}
 	return read;
@@ -482,7 +482,8 @@ BOOL MoveWindow(HWND win, int x, int y, int width, int height, BOOL)
 		x11_manager_place(x, y, width, height);
 		return TRUE;
 	}
-	XMoveResizeWindow(x11_display, w, x, y, (unsigned)(width < 1 ? 1 : width), (unsigned)(height < 1 ? 1 : height));
+	XMoveResizeWindow(x11_display, w, x, y, (unsigned)(width < 1 ? 1 : width),
+	                  (unsigned)(height < 1 ? 1 : height));
 	XFlush(x11_display);
 	return TRUE;
 }

@@ -141,9 +141,11 @@ int x11_place_rect(Window w, RECT *rect)
 		gravity = r->hints.win_gravity;
 	// 0: reference on the frame's left (top) edge, 1: its middle,
 	// 2: its right (bottom) edge, 3: the client itself (StaticGravity)
+	// by gravity, ForgetGravity to StaticGravity: horizontal, vertical
 	static const signed char sides[][2] = {
-		{ 0, 0 }, { 0, 0 }, { 1, 0 }, { 2, 0 }, { 0, 1 }, { 1, 1 }, { 2, 1 }, { 0, 2 }, { 1, 2 }, { 2, 2 }, { 3, 3 },
-	};  // by gravity, ForgetGravity to StaticGravity: horizontal, vertical
+		{ 0, 0 }, { 0, 0 }, { 1, 0 }, { 2, 0 }, { 0, 1 }, { 1, 1 },
+		{ 2, 1 }, { 0, 2 }, { 1, 2 }, { 2, 2 }, { 3, 3 },
+	};
 	int hside = sides[gravity][0], vside = sides[gravity][1];
 	// NOTE: a window that draws its own frame draws its shadow inside its X
 	// window too; the user sees, and grabs, the frame within.
@@ -245,7 +247,8 @@ int x11_place_event(const XEvent *ev)
 
 void x11_place_failed(XID w)
 {
-	if (x11_place_gesture_reading.client && (w == x11_place_gesture_reading.client || w == x11_place_gesture_reading.frame))
+	const x11_place_reading *r = &x11_place_gesture_reading;
+	if (r->client && (w == r->client || w == r->frame))
 		x11_place_gone = 1;
 }
 

@@ -69,8 +69,9 @@ static void x11_selfmove_cancel()
 	const x11_place_reading *r = x11_place_gesture();
 	if (!r || r->client != x11_selfmove_gesture.w || x11_selfmove_asked.w != r->client)
 		return;
-	const long cancel[5] = { x11_selfmove_asked.data[0], x11_selfmove_asked.data[1], 11,  // _NET_WM_MOVERESIZE_CANCEL
-	                         x11_selfmove_asked.data[2], 2 };                            // from the user
+	const long *asked = x11_selfmove_asked.data;
+	const long cancel[5] = { asked[0], asked[1], 11,  // _NET_WM_MOVERESIZE_CANCEL
+	                         asked[2], 2 };           // from the user
 	x11_manager_send(r->client, x11_selfmove_atom, cancel);
 }
 

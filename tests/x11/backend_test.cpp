@@ -316,6 +316,33 @@ TEST_F(Backend, NoRequestOnceTheWindowOrItsFrameHasGone)
 	}
 }
 
+// A window gone before the gesture's start could read it: the gesture asks
+// nothing about it.
+TEST_F(Backend, AGestureOnAWindowGoneBeforeItsReadAsksNothing)
+{
+	Framed f = add(100, 100, AS_ASKED);
+	alt(true);
+	button(1, true);
+	RECT r = { 100, 100, 400, 300 };
+	sync_input(200, 200);
+	backend_takes();
+	POINT pt;
+	GetCursorPos(&pt);
+	GetKeyState(VK_LMENU);
+	GetKeyState(VK_LBUTTON);
+	GetKeyState(VK_RBUTTON);
+	HWND win = WindowFromPoint(pt);
+	ASSERT_EQ((Window)(uintptr_t)win, f.client);
+	XDestroyWindow(d, f.frame);
+	XSync(d, False);
+	EXPECT_FALSE(GetWindowRect(win, &r));
+	GetCursorPos(&pt);  // the errors of the reads
+	int errors = backend_errors;
+	for (int i = 1; i <= 3; i++)
+		move_step(win, 200 + 10 * i, 200, r.left + 10 * i, r.top, 300, 200);
+	EXPECT_EQ(backend_errors, errors);
+}
+
 // A window destroyed between the backend's last look at the events and its
 // next placement: that request fails, and the error tells the backend, which
 // asks nothing more about the window for the rest of the gesture though it
