@@ -10,7 +10,15 @@
 // XInput2 extension. Without that extension the keymap is asked for instead,
 // while an Alt modifier is held. During a gesture its raw pointer events end
 // the sleep, so that a step follows each motion. Where a window is, and where
-// a gesture puts it, is x11_place.cpp's.
+// a gesture puts it, is x11_place.cpp's; the requests that put it there,
+// x11_manager.cpp's; a program's own move of it, x11_selfmove.cpp's.
+//
+// NOTE: whether a gesture is under way is told by what the engine does, not
+// by the order of its calls: a step that has looked up a window and then
+// reads a rectangle, with none under way, begins one on that window (null
+// included); a step that reads the keys during one and finds left Alt or the
+// gesture's button up ends it. Nothing else begins or ends one: GetWindowRect
+// during a gesture only reads.
 #include "platform.h"  // before Xlib, whose macros are not ours
 
 #include <poll.h>
@@ -28,7 +36,9 @@
 #include <X11/extensions/XInput2.h>
 #include <X11/keysym.h>
 
+#include "x11_manager.h"
 #include "x11_place.h"
+#include "x11_selfmove.h"
 #include "x11_tree.h"
 
 namespace vantrel {
@@ -57,12 +67,13 @@ static Window x11_pointer_child;
 static unsigned x11_pointer_mask;
 static unsigned x11_mask_used;  // which keys have read the mask already
 static unsigned long x11_pointer_serial;  // the request that read it
-// which operations the step called, which tell whether it leaves a gesture
-// under way (x11_gesture_under_way)
 static int x11_step_looked_up;  // the window under the pointer was looked up
-static int x11_step_read_keys;
-static int x11_step_read_rect;
-static int x11_step_placed;
+
+// the gesture
+static int x11_gesture;             // under way
+static unsigned x11_gesture_button; // its button's bit in the pointer's mask
+static Window x11_gesture_window;   // None: it began on no window
+static int x11_gesture_begun;       // its start is yet to be told to the others
 
 static HWND x11_hwnd(Window w)
 {
@@ -76,11 +87,15 @@ static Window x11_window(HWND win)
 
 // NOTE: there is no way to check that another client's window still exists
 // before touching it, so a window that vanishes in the middle of a step is
-// bound to cause BadWindow (or BadDrawable, BadMatch) errors. They, and any
-// other error from a request about someone else's window, are ignored: the
-// request did nothing, and the engine tests no result.
-static int x11_error_handler(Display *, XErrorEvent *)
+// bound to cause BadWindow (or BadDrawable, BadMatch) errors. The request
+// did nothing, and the engine tests no result; but one about the gesture's
+// window tells that it has gone, and the gesture then asks nothing more of
+// it, and one for the placement awaited that it will not come.
+static int x11_error_handler(Display *, XErrorEvent *e)
 {
+	x11_manager_failed(e->serial);
+	if (e->error_code == BadWindow || e->error_code == BadDrawable)
+		x11_place_failed(e->resourceid);
 	return 0;
 }
 
@@ -245,6 +260,8 @@ static void x11_open()
 	x11_read_keyboard();
 	x11_tree_start(x11_display, x11_root, x11_wm_state);
 	x11_place_start(x11_display, x11_root);
+	x11_manager_start(x11_display, x11_root);
+	x11_selfmove_start(x11_display);
 
 	// NOTE: from here the signals stay blocked except inside Sleep, so one
 	// that comes between the queue check and the sleep still cuts the sleep
@@ -266,18 +283,17 @@ static void x11_forget_step()
 	x11_pointer_valid = 0;
 	x11_mask_used = 0;
 	x11_step_looked_up = 0;
-	x11_step_read_keys = 0;
-	x11_step_read_rect = 0;
-	x11_step_placed = 0;
 }
 
-// Whether the engine has a gesture under way after this step, as what the
-// step asked for tells: the start of one reads its window's rectangle, a
-// step during one looks up no window, and a step that ends one reads the
-// keys and places nothing.
-static int x11_gesture_under_way()
+// Tells the others of a gesture begun in this step, before anything is asked
+// of its window; GetWindowRect, which begins it, only reads.
+static void x11_tell_begun()
 {
-	return x11_step_read_rect || x11_step_placed || (!x11_step_looked_up && !x11_step_read_keys);
+	if (!x11_gesture_begun)
+		return;
+	x11_gesture_begun = 0;
+	x11_manager_begin();
+	x11_selfmove_begin(x11_place_gesture() ? x11_gesture_window : None);
 }
 
 // Takes every event that has come, without a round trip; returns how many
@@ -295,7 +311,8 @@ static int x11_take_events()
 			x11_read_keyboard();
 		} else if (ev.type == GenericEvent && ev.xcookie.extension == x11_xi_opcode) {
 			fresh += x11_raw_event(&ev);
-		} else if (!x11_place_event(&ev)) {
+		} else if (!x11_selfmove_event(&ev) && !x11_place_event(&ev)) {
+			x11_manager_event(&ev);
 			x11_tree_event(&ev);
 		}
 	}
@@ -311,12 +328,20 @@ static int x11_alt_held()
 	return 0;
 }
 
+// Whether left Alt is held, as the mask read with the pointer and the raw key
+// events tell, without a round trip.
+static int x11_alt_down(unsigned mask)
+{
+	return (!x11_alt_mask || (mask & x11_alt_mask)) && (!x11_xi_opcode || x11_alt_held());
+}
+
 // input
 
 
 BOOL GetCursorPos(POINT *pt)
 {
 	x11_open();
+	x11_tell_begun();
 	x11_forget_step();
 	Window root, child;
 	int rx, ry, wx, wy;
@@ -329,19 +354,19 @@ BOOL GetCursorPos(POINT *pt)
 	x11_pointer_child = child;
 	x11_pointer_mask = mask;
 	x11_pointer_valid = 1;
-	x11_place_step(mask, (x11_alt_mask && !(mask & x11_alt_mask)) ||
-	                         (x11_xi_opcode && !x11_alt_held()));
+	if (x11_gesture)
+		x11_manager_step();
+	x11_selfmove_step(mask, x11_alt_down(mask));
 	*pt = x11_pointer;
 	return TRUE;
 }
 
-int16_t GetKeyState(int vk)
+// The state of a key or button, read with the step's pointer.
+static int16_t x11_key_state(int vk)
 {
-	x11_open();
 	unsigned bit = vk == VK_LMENU ? 1 : vk == VK_LBUTTON ? 2 : vk == VK_RBUTTON ? 4 : 0;
 	if (!bit)
 		return 0;
-	x11_step_read_keys = 1;
 	if (!x11_pointer_valid || (x11_mask_used & bit)) {
 		// not read with this step's pointer: ask again
 		Window root, child;
@@ -375,12 +400,25 @@ int16_t GetKeyState(int vk)
 	return 0;
 }
 
+int16_t GetKeyState(int vk)
+{
+	x11_open();
+	int16_t state = x11_key_state(vk);
+	unsigned button = vk == VK_LBUTTON ? Button1Mask : vk == VK_RBUTTON ? Button3Mask : 0;
+	if (x11_gesture && !state && (vk == VK_LMENU || button == x11_gesture_button)) {
+		x11_gesture = 0;
+		x11_tell_begun();
+		x11_selfmove_end(vk != VK_LMENU && x11_alt_down(x11_pointer_mask));
+	}
+	return state;
+}
+
 // windows
 
 HWND WindowFromPoint(POINT pt)
 {
 	x11_open();
-	x11_step_looked_up = 1;  // only a step with no gesture under way looks
+	x11_step_looked_up = 1;
 	Window child;
 	int x, y;
 	if (x11_pointer_valid && pt.x == x11_pointer.x && pt.y == x11_pointer.y)
@@ -416,17 +454,37 @@ HWND GetParent(HWND win)
 BOOL GetWindowRect(HWND win, RECT *rect)
 {
 	x11_open();
-	x11_step_read_rect = 1;
-	return win && x11_place_rect(x11_window(win), rect) ? TRUE : FALSE;
+	BOOL read = win && x11_place_rect(x11_window(win), rect) ? TRUE : FALSE;
+	if (!x11_gesture && x11_step_looked_up) {
+		x11_gesture = 1;
+		x11_gesture_begun = 1;
+		x11_gesture_button = x11_pointer_mask & Button1Mask ? Button1Mask : Button3Mask;
+		x11_gesture_window = x11_window(win);  // not read: never placed
+		x11_place_begin(x11_gesture_window);
+	}
+	return read;
 }
 
+// The gesture's window is placed as its hints, its frame and its manager
+// need; once it has gone, not at all. Another window is asked for as given.
 BOOL MoveWindow(HWND win, int x, int y, int width, int height, BOOL)
 {
 	x11_open();
-	x11_step_placed = 1;
-	if (!win)
+	x11_tell_begun();
+	Window w = x11_window(win);
+	if (!w)
 		return FALSE;
-	x11_place_move(x11_window(win), x, y, width, height, x11_pointer_valid ? &x11_pointer : NULL);
+	if (w == x11_gesture_window) {
+		if (!x11_gesture || !x11_place_gesture())
+			return FALSE;
+		x11_place_fit(&x, &y, &width, &height, x11_pointer_valid ? &x11_pointer : NULL);
+		x11_selfmove_placing();
+		x11_manager_place(x, y, width, height);
+		return TRUE;
+	}
+	XMoveResizeWindow(x11_display, w, x, y, (unsigned)(width < 1 ? 1 : width),
+	                  (unsigned)(height < 1 ? 1 : height));
+	XFlush(x11_display);
 	return TRUE;
 }
 
@@ -491,7 +549,7 @@ static void x11_wait_for_input(uint32_t ms)
 		// (once the wait is over, a poll that waits for nothing still takes
 		// a signal that came meanwhile, however fast the pointer comes)
 		fresh += x11_take_events();
-		int over = fresh && (!x11_place_waits() || fresh >= 2);
+		int over = fresh && (!x11_manager_waits() || fresh >= 2);
 		long left = over ? 0 : x11_ns_until(&end);
 		struct timespec ts;
 		ts.tv_sec = left > 0 ? left / 1000000000L : 0;
@@ -516,7 +574,8 @@ static void x11_wait_for_input(uint32_t ms)
 void Sleep(uint32_t ms)
 {
 	x11_open();
-	int gesture = x11_xi_opcode && x11_gesture_under_way();
+	x11_tell_begun();
+	int gesture = x11_xi_opcode && x11_gesture;
 	if (x11_xi_opcode && gesture != x11_raw_pointer)
 		x11_select_raw(gesture);
 	if (gesture) {
@@ -526,7 +585,7 @@ void Sleep(uint32_t ms)
 	struct timespec ts;
 	ts.tv_sec = ms / 1000;
 	ts.tv_nsec = (long)(ms % 1000) * 1000000L;
-	if (!x11_xi_opcode || !x11_step_looked_up || x11_alt_held()) {
+	if (!x11_xi_opcode || x11_alt_held()) {
 		ppoll(NULL, 0, &ts, &x11_unblocked);  // ends early on a signal
 		return;
 	}

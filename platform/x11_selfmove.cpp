@@ -1,0 +1,148 @@
+// x11_selfmove.cpp: a program's own move of the gesture's window, for the
+// X11 backend (see x11_selfmove.h): the cancel, and the watch after the
+// gesture where a manager would let the move go on. Start with the NOTE
+// below, then x11_selfmove_event.
+#include "x11_selfmove.h"
+
+#include <time.h>
+
+#include "x11_manager.h"
+#include "x11_place.h"
+#include "x11_tree.h"
+
+namespace vantrel {
+
+// NOTE: a program may answer a press on its own title bar (Chromium's tab
+// strip, a GTK header bar) by asking the manager for a move of its own
+// (_NET_WM_MOVERESIZE, a message to the root that vantrel sees too, for it
+// selects the root's substructure). The manager's move would then run beside
+// the gesture, by its own reckoning from where it began: a step behind the
+// pointer when the program asked after the pointer had moved and before the
+// gesture's step had placed the window for that, a step ahead when it asked
+// after that step with the place of its press. Some managers carry out no
+// request while their move lasts (kwin), and when the button goes up each
+// puts the window where its move says. So such a move of the gesture's
+// window is cancelled (_NET_WM_MOVERESIZE_CANCEL) at the gesture's start when
+// the program asked first, and as soon as its message comes when it asks
+// during the gesture, before the pointer goes on (the manager puts the window
+// back where its move began, which shows once it has moved it); and again
+// before each placement while the button is held: a manager may begin its
+// move only once the pointer goes, and drop a cancel that comes before
+// (xfwm4). For a manager that would go on (icewm, fvwm and pekwm take no
+// cancel), a gesture that asked for such a move and ends with its button,
+// left Alt still held, is watched for a moment, and while its window's frame
+// is seen anywhere but where the last request put it, that request is made
+// again. The watch ends at its time limit, with any button down (the user's
+// next act, which may be a move of the manager's own) and with left Alt up
+// (the move that may go on is the user's then). Nothing else is asked of
+// any window outside a gesture.
+static Atom x11_selfmove_atom;  // _NET_WM_MOVERESIZE
+
+static struct {
+	Window w;      // a window whose program asked for a move, a button held since
+	long data[3];  // what it sent: x, y, button
+} x11_selfmove_asked;
+
+static struct {
+	int under_way;
+	Window w;      // its window; None: none
+	int asked;     // a move of w's own was asked for during it
+} x11_selfmove_gesture;
+
+static struct {
+	long until;    // in ms of CLOCK_MONOTONIC; 0: no watch
+	int again;     // requests made again so far
+} x11_selfmove_watch;
+
+static long x11_selfmove_now_ms()
+{
+	struct timespec ts;
+	clock_gettime(CLOCK_MONOTONIC, &ts);
+	return (long)ts.tv_sec * 1000 + ts.tv_nsec / 1000000;
+}
+
+// Cancels the move or resize of the manager's own that the program of the
+// gesture's window asked for; a manager puts the window back where its move
+// began, as far as it has gone. Nothing once the window has gone.
+static void x11_selfmove_cancel()
+{
+	const x11_place_reading *r = x11_place_gesture();
+	if (!r || r->client != x11_selfmove_gesture.w || x11_selfmove_asked.w != r->client)
+		return;
+	const long *asked = x11_selfmove_asked.data;
+	const long cancel[5] = { asked[0], asked[1], 11,  // _NET_WM_MOVERESIZE_CANCEL
+	                         asked[2], 2 };           // from the user
+	x11_manager_send(r->client, x11_selfmove_atom, cancel);
+}
+
+void x11_selfmove_begin(Window w)
+{
+	x11_selfmove_gesture.under_way = 1;
+	x11_selfmove_gesture.w = w;
+	x11_selfmove_gesture.asked = w && x11_selfmove_asked.w == w;
+	x11_selfmove_watch.until = 0;
+	if (x11_selfmove_gesture.asked)
+		x11_selfmove_cancel();
+}
+
+void x11_selfmove_placing()
+{
+	if (x11_selfmove_gesture.under_way && x11_selfmove_gesture.asked)
+		x11_selfmove_cancel();
+}
+
+void x11_selfmove_end(int alt_held)
+{
+	x11_selfmove_gesture.under_way = 0;
+	if (x11_selfmove_gesture.asked && alt_held && x11_place_gesture()) {
+		x11_selfmove_watch.until = x11_selfmove_now_ms() + 500;
+		x11_selfmove_watch.again = 0;
+	}
+}
+
+void x11_selfmove_step(unsigned mask, int alt_held)
+{
+	const int most = 3;
+	const unsigned buttons = Button1Mask | Button2Mask | Button3Mask;
+	if (!(mask & buttons))
+		x11_selfmove_asked.w = None;
+	if (!x11_selfmove_watch.until)
+		return;
+	const x11_place_reading *r = x11_place_gesture();
+	if (!r || x11_selfmove_now_ms() > x11_selfmove_watch.until || x11_selfmove_watch.again >= most ||
+	    (mask & buttons) || !alt_held) {
+		x11_selfmove_watch.until = 0;
+		return;
+	}
+	int fx, fy, fw, fh;
+	if (x11_tree_geometry(r->frame ? r->frame : r->client, &fx, &fy, &fw, &fh) < 0 ||
+	    x11_manager_carried_out(fx, fy, fw, fh))
+		return;
+	x11_manager_again();
+	x11_selfmove_watch.again++;
+}
+
+int x11_selfmove_event(const XEvent *ev)
+{
+	if (ev->type != ClientMessage || ev->xclient.message_type != x11_selfmove_atom)
+		return 0;
+	if (ev->xclient.data.l[2] != 11) {  // a move or resize begun, not a cancel
+		x11_selfmove_asked.w = ev->xclient.window;
+		for (int i = 0; i < 2; i++)
+			x11_selfmove_asked.data[i] = ev->xclient.data.l[i];
+		x11_selfmove_asked.data[2] = ev->xclient.data.l[3];
+		if (x11_selfmove_gesture.under_way && x11_selfmove_gesture.w &&
+		    ev->xclient.window == x11_selfmove_gesture.w) {
+			x11_selfmove_gesture.asked = 1;
+			x11_selfmove_cancel();
+		}
+	}
+	return 1;
+}
+
+void x11_selfmove_start(Display *display)
+{
+	x11_selfmove_atom = XInternAtom(display, "_NET_WM_MOVERESIZE", False);
+}
+
+}  // namespace vantrel

@@ -1,0 +1,504 @@
+// The X11 backend's boundary driven directly, in the engine's order of calls
+// and out of it, against the X server on $DISPLAY (backend.sh starts an Xvfb
+// for it). The test is the window manager: it frames each window itself,
+// takes the configure requests on the frame, and carries them out as one of
+// the managers' readings would, or drops them. So it sees every request that
+// vantrel makes about the window, and every error that vantrel's connection
+// meets (its error handler is wrapped).
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <time.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include "platform.h"
+#include "x11_manager.h"
+
+using namespace vantrel;
+
+namespace {
+
+Display *d;  // the test's own connection
+Window root;
+XErrorHandler backend_handler;
+int backend_errors;  // errors on the backend's connection
+
+int count_errors(Display *display, XErrorEvent *e)
+{
+	if (display == d)
+		return 0;  // the test's own, about windows it has destroyed already
+	backend_errors++;
+	return backend_handler(display, e);
+}
+
+// what the test, as the manager, does with a configure request on a client
+enum Reading {
+	AS_ASKED,  // the frame where the request says
+	CLIENT,    // the client itself at the point the request names (as fvwm may)
+	DROP,      // nothing
+};
+
+// A client window in a frame of the test's own: the client's corner at
+// (INSET_X, INSET_Y) in it, the frame's requests redirected to the test.
+const int INSET_X = 4, INSET_Y = 20;
+struct Framed {
+	Window frame, client;
+	Reading reading;
+	int requests;  // configure requests about the client taken so far
+};
+
+void sync_input(int x, int y)
+{
+	XTestFakeMotionEvent(d, -1, x, y, 0);
+	XSync(d, False);
+}
+
+void alt(bool down)
+{
+	XTestFakeKeyEvent(d, XKeysymToKeycode(d, XK_Alt_L), down, 0);
+	XSync(d, False);
+}
+
+void button(unsigned b, bool down)
+{
+	XTestFakeButtonEvent(d, b, down, 0);
+	XSync(d, False);
+}
+
+// Lets the backend take what the server has sent it by now, as the sleep
+// before a step would: the pointer's round trip brings in the events made
+// before it.
+void backend_takes()
+{
+	POINT p;
+	MSG msg;
+	GetCursorPos(&p);
+	PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE);
+}
+
+// Takes the configure requests about f's client for up to ms, carrying each
+// out as f's reading says; returns how many came.
+int serve(Framed *f, int ms)
+{
+	int came = 0;
+	struct timespec start, now;
+	clock_gettime(CLOCK_MONOTONIC, &start);
+	for (;;) {
+		while (XPending(d)) {
+			XEvent ev;
+			XNextEvent(d, &ev);
+			if (ev.type != ConfigureRequest || ev.xconfigurerequest.window != f->client)
+				continue;
+			came++;
+			f->requests++;
+			const XConfigureRequestEvent &r = ev.xconfigurerequest;
+			if (f->reading == DROP)
+				continue;
+			int dx = f->reading == CLIENT ? INSET_X : 0, dy = f->reading == CLIENT ? INSET_Y : 0;
+			XMoveResizeWindow(d, f->frame, r.x - dx, r.y - dy, (unsigned)r.width + 2 * INSET_X,
+			                  (unsigned)r.height + INSET_Y + INSET_X);
+			XResizeWindow(d, f->client, (unsigned)r.width, (unsigned)r.height);
+			XSync(d, False);
+		}
+		clock_gettime(CLOCK_MONOTONIC, &now);
+		long left = ms - ((now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000);
+		if (left <= 0)
+			return came;
+		struct pollfd fd = { ConnectionNumber(d), POLLIN, 0 };
+		poll(&fd, 1, (int)left);
+	}
+}
+
+void frame_at(const Framed &f, int *x, int *y)
+{
+	Window r;
+	unsigned w, h, b, depth;
+	XGetGeometry(d, f.frame, &r, x, y, &w, &h, &b, &depth);
+}
+
+// Takes f's requests until its frame is at (x, y), for up to ms.
+bool frame_reaches(Framed *f, int x, int y, int ms = 2000)
+{
+	for (int waited = 0; waited < ms; waited += 20) {
+		serve(f, 20);
+		int fx, fy;
+		frame_at(*f, &fx, &fy);
+		if (fx == x && fy == y)
+			return true;
+	}
+	return false;
+}
+
+// Waits up to ms for one request about f's client.
+bool served(Framed *f, int ms = 5000)
+{
+	struct timespec start, now;
+	clock_gettime(CLOCK_MONOTONIC, &start);
+	do {
+		if (serve(f, 20))
+			return true;
+		clock_gettime(CLOCK_MONOTONIC, &now);
+	} while ((now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000 < ms);
+	return false;
+}
+
+Framed frame_window(int x, int y, int width, int height, Reading reading, int gravity = NorthWestGravity)
+{
+	Framed f = {};
+	f.reading = reading;
+	f.frame = XCreateSimpleWindow(d, root, x, y, (unsigned)width + 2 * INSET_X,
+	                              (unsigned)height + INSET_Y + INSET_X, 0, 0, 0x808080);
+	f.client = XCreateSimpleWindow(d, f.frame, INSET_X, INSET_Y, (unsigned)width, (unsigned)height, 0, 0,
+	                               0xffffff);
+	long state[2] = { NormalState, None };
+	Atom wm_state = XInternAtom(d, "WM_STATE", False);
+	XChangeProperty(d, f.client, wm_state, wm_state, 32, PropModeReplace, (unsigned char *)state, 2);
+	XSizeHints hints = {};
+	hints.flags = PWinGravity;
+	hints.win_gravity = gravity;
+	XSetWMNormalHints(d, f.client, &hints);
+	XSelectInput(d, f.frame, SubstructureRedirectMask);
+	XMapWindow(d, f.client);
+	XMapWindow(d, f.frame);
+	XSync(d, False);
+	backend_takes();
+	return f;
+}
+
+
+// The engine's step with no gesture under way, the pointer at (x, y): the
+// keys, the window under it, and its rectangle when a gesture begins.
+HWND start_step(int x, int y, RECT *rect)
+{
+	sync_input(x, y);
+	backend_takes();
+	POINT pt;
+	GetCursorPos(&pt);
+	GetKeyState(VK_LMENU);
+	GetKeyState(VK_LBUTTON);
+	GetKeyState(VK_RBUTTON);
+	HWND win = WindowFromPoint(pt);
+	while (win && (GetWindowLongA(win, GWL_STYLE) & WS_CHILD))
+		win = GetParent(win);
+	GetWindowRect(win, rect);
+	Sleep(0);
+	return win;
+}
+
+// The engine's step of a move, the pointer at (x, y): the keys, then the
+// placement; with read set, the window's rectangle read before it, as the
+// engine does after a change of scale.
+void move_step(HWND win, int x, int y, int left, int top, int width, int height, bool read = false)
+{
+	sync_input(x, y);
+	backend_takes();
+	POINT pt;
+	GetCursorPos(&pt);
+	GetKeyState(VK_LMENU);
+	GetKeyState(VK_LBUTTON);
+	GetKeyState(VK_RBUTTON);
+	if (read) {
+		RECT now;
+		GetWindowRect(win, &now);
+	}
+	MoveWindow(win, left, top, width, height, TRUE);
+	Sleep(0);
+}
+
+// The step that sees the button up and ends the gesture. (No sleep: with
+// left Alt up and no gesture under way, it would wait for the next event.)
+void end_step()
+{
+	backend_takes();
+	POINT pt;
+	GetCursorPos(&pt);
+	GetKeyState(VK_LMENU);
+	GetKeyState(VK_LBUTTON);
+	GetKeyState(VK_RBUTTON);
+}
+
+class Backend : public ::testing::Test {
+protected:
+	void TearDown() override
+	{
+		button(1, false);
+		alt(false);
+		end_step();
+		for (Window w : windows)
+			XDestroyWindow(d, w);
+		XSync(d, False);
+		backend_takes();
+	}
+	Framed add(int x, int y, Reading reading, int gravity = NorthWestGravity)
+	{
+		Framed f = frame_window(x, y, 300, 200, reading, gravity);
+		windows[n++] = f.frame;
+		return f;
+	}
+	Window windows[4] = {};
+	int n = 0;
+};
+
+// The gesture goes on through a GetWindowRect: the manager's reading learnt
+// from its first request (the client put at the point) still corrects the
+// placement that follows the read, and the frame lands where the step says.
+TEST_F(Backend, GetWindowRectDuringAMoveLeavesTheGestureGoingOn)
+{
+	Framed f = add(100, 100, CLIENT);
+	alt(true);
+	button(1, true);
+	RECT r;
+	HWND win = start_step(200, 200, &r);
+	ASSERT_EQ((Window)(uintptr_t)win, f.client);
+	ASSERT_EQ(r.left, 100);
+	ASSERT_EQ(r.top, 100);
+	int w = r.right - r.left, h = r.bottom - r.top;
+	move_step(win, 210, 205, r.left + 10, r.top + 5, w, h);
+	ASSERT_TRUE(served(&f));
+	backend_takes();  // the frame's place, which tells the reading
+	move_step(win, 220, 210, r.left + 20, r.top + 10, w, h);
+	ASSERT_TRUE(frame_reaches(&f, r.left + 20, r.top + 10)) << "the reading was not learnt";
+	backend_takes();
+	move_step(win, 240, 220, r.left + 40, r.top + 20, w, h, true);
+	EXPECT_TRUE(frame_reaches(&f, r.left + 40, r.top + 20));
+	backend_takes();
+	move_step(win, 250, 230, r.left + 50, r.top + 30, w, h);
+	EXPECT_TRUE(frame_reaches(&f, r.left + 50, r.top + 30));
+}
+
+// Once the gesture's window or its frame has been destroyed or unmapped,
+// the steps of the gesture ask nothing more about it: no request comes to
+// the manager and none fails on the backend's connection.
+TEST_F(Backend, NoRequestOnceTheWindowOrItsFrameHasGone)
+{
+	const struct {
+		const char *what;
+		bool frame, destroy;
+	} cases[] = {
+		{ "the frame unmapped", true, false },
+		{ "the frame destroyed", true, true },
+		{ "the client unmapped", false, false },
+		{ "the client destroyed", false, true },
+	};
+	int x = 100;
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		Framed f = add(x, 100, AS_ASKED);
+		alt(true);
+		button(1, true);
+		RECT r;
+		HWND win = start_step(x + 100, 200, &r);
+		ASSERT_EQ((Window)(uintptr_t)win, f.client);
+		int w = r.right - r.left, h = r.bottom - r.top;
+		move_step(win, x + 110, 205, r.left + 10, r.top + 5, w, h);
+		ASSERT_TRUE(served(&f));
+		Window gone = c.frame ? f.frame : f.client;
+		if (c.destroy)
+			XDestroyWindow(d, gone);
+		else
+			XUnmapWindow(d, gone);
+		XSync(d, False);
+		int errors = backend_errors;
+		for (int i = 1; i <= 3; i++)
+			move_step(win, x + 110 + 10 * i, 205, r.left + 10 + 10 * i, r.top + 5, w, h);
+		EXPECT_EQ(serve(&f, 300), 0);
+		backend_takes();
+		EXPECT_EQ(backend_errors, errors);
+		button(1, false);
+		alt(false);
+		end_step();
+		x += 20;
+	}
+}
+
+// A window gone before the gesture's start could read it: the gesture asks
+// nothing about it.
+TEST_F(Backend, AGestureOnAWindowGoneBeforeItsReadAsksNothing)
+{
+	Framed f = add(100, 100, AS_ASKED);
+	alt(true);
+	button(1, true);
+	RECT r = { 100, 100, 400, 300 };
+	sync_input(200, 200);
+	backend_takes();
+	POINT pt;
+	GetCursorPos(&pt);
+	GetKeyState(VK_LMENU);
+	GetKeyState(VK_LBUTTON);
+	GetKeyState(VK_RBUTTON);
+	HWND win = WindowFromPoint(pt);
+	ASSERT_EQ((Window)(uintptr_t)win, f.client);
+	XDestroyWindow(d, f.frame);
+	XSync(d, False);
+	EXPECT_FALSE(GetWindowRect(win, &r));
+	GetCursorPos(&pt);  // the errors of the reads
+	int errors = backend_errors;
+	for (int i = 1; i <= 3; i++)
+		move_step(win, 200 + 10 * i, 200, r.left + 10 * i, r.top, 300, 200);
+	EXPECT_EQ(backend_errors, errors);
+}
+
+// A window destroyed between the backend's last look at the events and its
+// next placement: that request fails, and the error tells the backend, which
+// asks nothing more about the window for the rest of the gesture though it
+// has not taken the window's DestroyNotify yet.
+TEST_F(Backend, AGestureWhoseWindowFailsARequestEndsQuietly)
+{
+	Framed f = add(100, 100, AS_ASKED);
+	alt(true);
+	button(1, true);
+	RECT r;
+	HWND win = start_step(200, 200, &r);
+	int w = r.right - r.left, h = r.bottom - r.top;
+	XDestroyWindow(d, f.frame);
+	XSync(d, False);
+	int errors = backend_errors;
+	POINT pt;
+	for (int i = 1; i <= 4; i++) {
+		// the engine's steps without the sleep between, which would take the
+		// events: the pointer's round trip brings in only the error
+		sync_input(200 + 10 * i, 200);
+		GetCursorPos(&pt);
+		GetKeyState(VK_LMENU);
+		GetKeyState(VK_LBUTTON);
+		GetKeyState(VK_RBUTTON);
+		MoveWindow(win, r.left + 10 * i, r.top, w, h, TRUE);
+	}
+	GetCursorPos(&pt);
+	EXPECT_EQ(backend_errors - errors, 1);
+	EXPECT_EQ(x11_manager_waits(), 0);
+}
+
+// A placement that the manager drops is awaited for a while only: the rest
+// of the gesture is not held back for it.
+TEST_F(Backend, ADroppedPlacementIsAwaitedForABoundOnly)
+{
+	Framed f = add(100, 100, DROP);
+	alt(true);
+	button(1, true);
+	RECT r;
+	HWND win = start_step(200, 200, &r);
+	int w = r.right - r.left, h = r.bottom - r.top;
+	move_step(win, 210, 205, r.left + 10, r.top + 5, w, h);
+	ASSERT_TRUE(served(&f));
+	EXPECT_EQ(x11_manager_waits(), 1);
+	int waits = 1;
+	for (int i = 0; i < 100 && waits; i++) {
+		serve(&f, 20);
+		backend_takes();
+		waits = x11_manager_waits();
+	}
+	EXPECT_EQ(waits, 0) << "still awaited after 2 s";
+}
+
+// After a gesture, with left Alt held or not, another client's placement of
+// the window stands, unless its program asked the manager for a move of its
+// own during the gesture, which a manager may carry on past the release:
+// then, while left Alt is held, the gesture's last placement is asked for
+// again; once left Alt is up, no more.
+TEST_F(Backend, AfterAGestureOnlyAProgramsOwnMoveIsUndone)
+{
+	const struct {
+		const char *what;
+		bool own_move;
+		int alt_up;  // 0: held throughout, 1: up before the release is seen, 2: after
+		bool undone;
+	} cases[] = {
+		{ "no move of its own, left Alt held", false, 0, false },
+		{ "no move of its own, left Alt up", false, 1, false },
+		{ "a move of its own, left Alt held", true, 0, true },
+		{ "a move of its own, left Alt up before the release is seen", true, 1, false },
+		{ "a move of its own, left Alt up after the release", true, 2, false },
+	};
+	Atom moveresize = XInternAtom(d, "_NET_WM_MOVERESIZE", False);
+	int x = 100;
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		Framed f = add(x, 100, AS_ASKED);
+		alt(true);
+		button(1, true);
+		RECT r;
+		HWND win = start_step(x + 100, 200, &r);
+		int w = r.right - r.left, h = r.bottom - r.top;
+		if (c.own_move) {
+			XEvent ev = {};
+			ev.xclient.type = ClientMessage;
+			ev.xclient.window = f.client;
+			ev.xclient.message_type = moveresize;
+			ev.xclient.format = 32;
+			ev.xclient.data.l[0] = x + 100;
+			ev.xclient.data.l[1] = 200;
+			ev.xclient.data.l[2] = 8;  // _NET_WM_MOVERESIZE_MOVE
+			ev.xclient.data.l[3] = 1;
+			XSendEvent(d, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+			XSync(d, False);
+		}
+		move_step(win, x + 130, 220, r.left + 30, r.top + 20, w, h);
+		ASSERT_TRUE(served(&f));
+		button(1, false);
+		if (c.alt_up == 1)
+			alt(false);
+		end_step();
+		if (c.alt_up == 2) {
+			alt(false);
+			end_step();
+		}
+		// another client's move, carried out by the manager
+		XMoveWindow(d, f.frame, 600, 500);
+		XSync(d, False);
+		int requests = 0;
+		for (int i = 0; i < 20; i++) {
+			backend_takes();
+			requests += serve(&f, 10);
+		}
+		EXPECT_EQ(requests > 0, c.undone);
+		if (!c.undone) {
+			int fx, fy;
+			frame_at(f, &fx, &fy);
+			EXPECT_EQ(fx, 600);
+			EXPECT_EQ(fy, 500);
+		}
+		alt(false);
+		end_step();
+		x += 20;
+	}
+}
+
+// A frame that goes between the tree's last news of it and the read of its
+// geometry: the client is read as unframed, its rectangle its own.
+TEST_F(Backend, AFrameGoneBeforeItIsReadLeavesTheClientUnframed)
+{
+	Framed f = add(100, 100, AS_ASKED, SouthEastGravity);
+	XReparentWindow(d, f.client, root, 350, 250);
+	XDestroyWindow(d, f.frame);
+	XSync(d, False);
+	RECT r;
+	ASSERT_TRUE(GetWindowRect((HWND)(uintptr_t)f.client, &r));
+	EXPECT_EQ(r.left, 350);
+	EXPECT_EQ(r.top, 250);
+	EXPECT_EQ(r.right, 650);
+	EXPECT_EQ(r.bottom, 450);
+	windows[n++] = f.client;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+	::testing::InitGoogleTest(&argc, argv);
+	d = XOpenDisplay(NULL);
+	if (!d) {
+		fprintf(stderr, "backend_test: cannot open the display\n");
+		return 1;
+	}
+	root = DefaultRootWindow(d);
+	POINT p;
+	GetCursorPos(&p);  // opens the backend's connection, with its handler
+	backend_handler = XSetErrorHandler(count_errors);
+	return RUN_ALL_TESTS();
+}
