@@ -102,11 +102,11 @@ sleep 0.6
 
 # idle: the pointer still where the release left it; still after it has
 # moved; then moving, 300 motions 3 ms apart, no key held
-mark idle:still-since-the-release
+mark idle:after-release
 sleep 1
 mark busy
 xdo mousemove 100 100
-xdo mousemove 101 100
+"$X11_KEYS" glide 2 1 0 5000  # (raw events, which a sleep that waits on them sees)
 sleep 0.5
 mark idle:still
 sleep 1
@@ -144,7 +144,7 @@ outside=$(awk -v alt="$alt" '
 	BEGIN { outside = 1 }
 	$1 == "key" && $3 == alt { altdown = $2 == "down"; update() }
 	$1 == "button" && ($3 == 1 || $3 == 3) { b[$3] = $2 == "down"; update() }
-	$1 == "other" { last = $0 }
+	$1 == "key" || $1 == "button" || $1 == "other" { last = $0 }
 	$1 == "request" && $2 == "QueryPointer" && ending { ending = 0; outside = 1 }
 	$1 == "request" && outside && ($2 == "ConfigureWindow" || $2 == "SendEvent") {
 		printf "[%s%s] ", $0, last ? " after " last : ""
@@ -152,7 +152,7 @@ outside=$(awk -v alt="$alt" '
 check "no ConfigureWindow or SendEvent from vantrel outside a gesture" "" "$outside"
 
 # idle: no request at all between a mark "idle:..." and the next "busy"
-for how in still-since-the-release still moving; do
+for how in after-release still moving; do
 	idle=$(awk -v how="idle:$how" '
 		$1 == "mark" { on = $2 == how; if (on) seen = 1 }
 		on && $1 == "request" { n++; names[$2]++ }
@@ -162,15 +162,19 @@ for how in still-since-the-release still moving; do
 			printf "%d requests, %d motions", n, motions
 			for (r in names) printf ", %s x %d", r, names[r]
 		}' trace)
-	case $how in moving) what="the pointer moving" ;; *) what="the pointer $how" ;; esac
+	case $how in
+	after-release) what="the pointer still where the last release left it" ;;
+	still) what="the pointer still after it has moved" ;;
+	moving) what="the pointer moving" ;;
+	esac
 	[ "${idle%% *}" == 0 ] && pass "idle, $what, no key held: no request from vantrel ($idle)" ||
 		fail "idle, $what, no key held: requests from vantrel: $idle"
 done
 
 # the whole record: no change of any window but the dragged one and its frame
-others=$(awk -v ours="$ours" '
+others=$(awk -v ours="$ours" -v root="$(printf '0x%x' "$root")" '
 	BEGIN { n = split(ours, a, " "); for (i = 1; i <= n; i++) mine[a[i]] = 1 }
-	$1 == "request" && $3 != "-" && !($3 in mine) { printf "[%s] ", $0 }' trace)
+	$1 == "request" && $3 != "-" && !($3 in mine) { printf "[%s%s] ", $0, $3 == root ? " (the root)" : "" }' trace)
 check "no request from vantrel that changes another window ($ours are the dragged one's), or takes input" "" "$others"
 
 finish
