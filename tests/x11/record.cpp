@@ -48,7 +48,8 @@ static int record_ended;
 static volatile sig_atomic_t record_stop;
 
 // the core requests, by opcode, and the offset of the window each changes:
-// 0 none, -1 the input (grabs, focus), -2 the whole server; SendEvent, and
+// 0 none, -1 the input (grabs, focus), -2 the whole server, -3 unknown (no
+// such request); SendEvent, and
 // ChangeWindowAttributes with an event mask alone, are read more closely
 struct record_core {
 	const char *name;
@@ -86,8 +87,8 @@ static const record_core record_core_requests[128] = {
 	{ "GetScreenSaver", 0 }, { "ChangeHosts", -2 }, { "ListHosts", 0 }, { "SetAccessControl", -2 },
 	{ "SetCloseDownMode", 0 }, { "KillClient", -2 }, { "RotateProperties", 4 }, { "ForceScreenSaver", -2 },
 	{ "SetPointerMapping", -2 }, { "GetPointerMapping", 0 }, { "SetModifierMapping", -2 },
-	{ "GetModifierMapping", 0 }, { "120", -2 }, { "121", -2 }, { "122", -2 }, { "123", -2 },
-	{ "124", -2 }, { "125", -2 }, { "126", -2 }, { "NoOperation", 0 },
+	{ "GetModifierMapping", 0 }, { "120", -3 }, { "121", -3 }, { "122", -3 }, { "123", -3 },
+	{ "124", -3 }, { "125", -3 }, { "126", -3 }, { "NoOperation", 0 },
 };
 
 // the extensions' requests known to change nothing but what the client
@@ -181,7 +182,7 @@ static void record_what(const unsigned char *p, unsigned long n, int swapped, co
 		return;
 	}
 	if (at < 0) {
-		fprintf(record_out, "%s %s %s\n", who, core.name, at == -1 ? "input" : "server");
+		fprintf(record_out, "%s %s %s\n", who, core.name, at == -1 ? "input" : at == -2 ? "server" : "unknown");
 		return;
 	}
 	if ((unsigned long)at + 4 > n) {
