@@ -12,6 +12,7 @@
 // connected. TRACE gets one line per item, in the server's order:
 //   start                       the record has begun
 //   client BASE                 a client has connected (BASE: its resource-id base)
+//   gone BASE                   a client's connection has closed
 //   key down|up CODE            a key event, by keycode
 //   button down|up N            a button event, by physical button
 //   motion X Y                  a pointer motion, in root coordinates
@@ -44,6 +45,7 @@ static const char record_mark_prefix[] = "X11_RECORD_MARK ";
 static FILE *record_out;
 static Display *record_control;  // the recorder's own requests: atom names
 static XID record_first;          // the first client's resource-id base; 0: none yet
+static int record_first_gone;     // it has closed: a later client may get its base
 static int record_ended;
 static volatile sig_atomic_t record_stop;
 
@@ -251,6 +253,11 @@ static void record_datum(XPointer, XRecordInterceptData *d)
 		if (!record_first)
 			record_first = d->id_base;
 		break;
+	case XRecordClientDied:
+		fprintf(record_out, "gone 0x%lx\n", (unsigned long)d->id_base);
+		if (d->id_base == record_first)
+			record_first_gone = 1;
+		break;
 	case XRecordFromServer:
 		if (n >= 24 && p[0] >= KeyPress && p[0] <= MotionNotify) {
 			static const char *const kinds[] = { "key down", "key up", "button down", "button up" };
@@ -264,7 +271,7 @@ static void record_datum(XPointer, XRecordInterceptData *d)
 	case XRecordFromClient:
 		if (n >= 4) {
 			char name[64];
-			if (record_first && d->id_base == record_first)
+			if (record_first && !record_first_gone && d->id_base == record_first)
 				record_what(p, n, d->client_swapped, "request");
 			else if (record_mark(p, n, d->client_swapped, name, sizeof name))
 				fprintf(record_out, "mark %s\n", name);
@@ -308,6 +315,7 @@ static int record_run(const char *path)
 	range->device_events.first = KeyPress;
 	range->device_events.last = MotionNotify;
 	range->client_started = True;
+	range->client_died = True;
 	XRecordClientSpec clients = XRecordFutureClients;
 	XRecordContext context = XRecordCreateContext(record_control, 0, &clients, 1, &range, 1);
 	XFree(range);

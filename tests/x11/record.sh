@@ -63,6 +63,10 @@ vantrel_pid=$!
 track $vantrel_pid
 wait_until 10 connected $vantrel_pid || { echo "vantrel did not connect"; exit 1; }
 wait_until 10 in_loop $vantrel_pid || { echo "vantrel did not reach its loop"; exit 1; }
+gone()
+{
+	! kill -0 "$1" 2>/dev/null
+}
 mark()
 {
 	"$recorder" mark "$1"
@@ -116,14 +120,18 @@ mark idle:moving
 sleep 0.2
 mark busy
 
+# the recorded client's connection closes when vantrel ends, and not before
+mark vantrel-ends
+kill -TERM $vantrel_pid
+wait_until 5 gone $vantrel_pid || { echo "vantrel did not end"; exit 1; }
+mark vantrel-ended
 kill -TERM $recorder_pid
-recorder_gone()
-{
-	! kill -0 $recorder_pid 2>/dev/null
-}
-wait_until 10 recorder_gone || { echo "the recorder did not end"; exit 1; }
+wait_until 10 gone $recorder_pid || { echo "the recorder did not end"; exit 1; }
 status=0; wait $recorder_pid || status=$?
 check "the record is complete" "0 end" "$status $(tail -n 1 trace)"
+first=$(awk '$1 == "client" { print $2; exit }' trace)
+check "the recorded client is vantrel's: its connection closes when vantrel ends" "vantrel-ends gone vantrel-ended" \
+	"$(awk -v c="$first" '$1 == "mark" && $2 ~ /^vantrel-/ || $1 == "gone" && $2 == c && !g++ { printf "%s%s", sep, $1 == "gone" ? "gone" : $2; sep = " " }' trace)"
 
 # placements during the gestures: a record that holds none is no record of vantrel's
 n=$(grep -c '^request \(ConfigureWindow\|SendEvent\)' trace)
@@ -171,6 +179,7 @@ for how in after-release still moving; do
 		fail "idle, $what, no key held: requests from vantrel: $idle"
 done
 
+ours=${ours# }
 # the whole record: no change of any window but the dragged one and its frame
 others=$(awk -v ours="$ours" -v root="$(printf '0x%x' "$root")" '
 	BEGIN { n = split(ours, a, " "); for (i = 1; i <= n; i++) mine[a[i]] = 1 }
