@@ -5,6 +5,9 @@
 //                      puts "mark NAME" into the record of a recorder running
 //                      on the display, in its place among the requests and
 //                      device events (it is an InternAtom that creates no atom)
+//   x11-record trips TRACE
+//                      prints how many steps of the recorded client made how
+//                      many round trips, as bench's preloaded counter does
 // The recorder records the clients that connect after it has begun, and the
 // device events (keys, buttons, motions) as the server takes them in. The
 // first client to connect is the one recorded in full: the test starts the
@@ -93,37 +96,50 @@ static const record_core record_core_requests[128] = {
 	{ "124", -3 }, { "125", -3 }, { "126", -3 }, { "NoOperation", 0 },
 };
 
+// the core requests that have a reply, which the client waits for
+static const unsigned char record_core_replies[] = {
+	X_GetWindowAttributes, X_GetGeometry, X_QueryTree, X_InternAtom, X_GetAtomName, X_GetProperty,
+	X_ListProperties, X_GetSelectionOwner, X_GrabPointer, X_GrabKeyboard, X_QueryPointer,
+	X_GetMotionEvents, X_TranslateCoords, X_GetInputFocus, X_QueryKeymap, X_QueryFont,
+	X_QueryTextExtents, X_ListFonts, X_ListFontsWithInfo, X_GetFontPath, X_GetImage,
+	X_ListInstalledColormaps, X_AllocColor, X_AllocNamedColor, X_AllocColorCells, X_AllocColorPlanes,
+	X_QueryColors, X_LookupColor, X_QueryBestSize, X_QueryExtension, X_ListExtensions,
+	X_GetKeyboardMapping, X_GetKeyboardControl, X_GetPointerControl, X_GetScreenSaver, X_ListHosts,
+	X_SetPointerMapping, X_GetPointerMapping, X_SetModifierMapping, X_GetModifierMapping,
+};
+
 // the extensions' requests known to change nothing but what the client
-// itself is told (selections of events, versions, reads); any other request
-// of an extension counts as "unknown"
+// itself is told (selections of events, versions, reads), and whether each
+// has a reply; any other request of an extension counts as "unknown"
 struct record_ext {
 	const char *extension;
 	int minor;
 	const char *name;
+	int reply;
 };
 static const record_ext record_harmless[] = {
-	{ "BIG-REQUESTS", 0, "BigReqEnable" },
-	{ "Generic Event Extension", 0, "GEQueryVersion" },
-	{ "XInputExtension", 1, "GetExtensionVersion" },
-	{ "XInputExtension", 2, "ListInputDevices" },
-	{ "XInputExtension", 40, "XIQueryPointer" },
-	{ "XInputExtension", 45, "XIGetClientPointer" },
-	{ "XInputExtension", 46, "XISelectEvents" },
-	{ "XInputExtension", 47, "XIQueryVersion" },
-	{ "XInputExtension", 48, "XIQueryDevice" },
-	{ "XInputExtension", 50, "XIGetFocus" },
-	{ "XInputExtension", 60, "XIGetSelectedEvents" },
-	{ "XKEYBOARD", 0, "XkbUseExtension" },
-	{ "XKEYBOARD", 1, "XkbSelectEvents" },
-	{ "XKEYBOARD", 4, "XkbGetState" },
-	{ "XKEYBOARD", 6, "XkbGetControls" },
-	{ "XKEYBOARD", 8, "XkbGetMap" },
-	{ "XKEYBOARD", 10, "XkbGetCompatMap" },
-	{ "XKEYBOARD", 12, "XkbGetIndicatorState" },
-	{ "XKEYBOARD", 13, "XkbGetIndicatorMap" },
-	{ "XKEYBOARD", 17, "XkbGetNames" },
-	{ "XKEYBOARD", 21, "XkbPerClientFlags" },  // the client's own
-	{ "XKEYBOARD", 24, "XkbGetDeviceInfo" },
+	{ "BIG-REQUESTS", 0, "BigReqEnable", 1 },
+	{ "Generic Event Extension", 0, "GEQueryVersion", 1 },
+	{ "XInputExtension", 1, "GetExtensionVersion", 1 },
+	{ "XInputExtension", 2, "ListInputDevices", 1 },
+	{ "XInputExtension", 40, "XIQueryPointer", 1 },
+	{ "XInputExtension", 45, "XIGetClientPointer", 1 },
+	{ "XInputExtension", 46, "XISelectEvents", 0 },
+	{ "XInputExtension", 47, "XIQueryVersion", 1 },
+	{ "XInputExtension", 48, "XIQueryDevice", 1 },
+	{ "XInputExtension", 50, "XIGetFocus", 1 },
+	{ "XInputExtension", 60, "XIGetSelectedEvents", 1 },
+	{ "XKEYBOARD", 0, "XkbUseExtension", 1 },
+	{ "XKEYBOARD", 1, "XkbSelectEvents", 0 },
+	{ "XKEYBOARD", 4, "XkbGetState", 1 },
+	{ "XKEYBOARD", 6, "XkbGetControls", 1 },
+	{ "XKEYBOARD", 8, "XkbGetMap", 1 },
+	{ "XKEYBOARD", 10, "XkbGetCompatMap", 1 },
+	{ "XKEYBOARD", 12, "XkbGetIndicatorState", 1 },
+	{ "XKEYBOARD", 13, "XkbGetIndicatorMap", 1 },
+	{ "XKEYBOARD", 17, "XkbGetNames", 1 },
+	{ "XKEYBOARD", 21, "XkbPerClientFlags", 1 },  // the client's own
+	{ "XKEYBOARD", 24, "XkbGetDeviceInfo", 1 },
 };
 
 static char *record_extensions[256];  // by major opcode, from the server's list
@@ -283,6 +299,55 @@ static void record_datum(XPointer, XRecordInterceptData *d)
 	XRecordFreeData(d);
 }
 
+// Whether the request of that name in a trace has a reply.
+static int record_has_reply(const char *name)
+{
+	for (unsigned char opcode : record_core_replies)
+		if (!strcmp(record_core_requests[opcode].name, name))
+			return 1;
+	for (const record_ext &h : record_harmless)
+		if (!strcmp(h.name, name))
+			return h.reply;
+	return 0;
+}
+
+// Prints, from a trace, how many of the first client's steps made how many
+// round trips, as the preloaded counter of bench does: each step begins
+// with a QueryPointer, and what comes before the first belongs to it.
+static int record_trips(const char *path)
+{
+	FILE *in = fopen(path, "r");
+	if (!in) {
+		fprintf(stderr, "x11-record: cannot read %s\n", path);
+		return 1;
+	}
+	const int most = 64;
+	static long histogram[most + 1];
+	char line[512], name[64];
+	int trips = 0, steps = 0;
+	while (fgets(line, sizeof line, in)) {
+		if (sscanf(line, "request %63s", name) != 1)
+			continue;
+		if (!strcmp(name, "QueryPointer") && steps++) {
+			histogram[trips < most ? trips : most]++;
+			trips = 0;
+		}
+		trips += record_has_reply(name);
+	}
+	if (trips)
+		histogram[trips < most ? trips : most]++;
+	fclose(in);
+	printf("round trips per step:");
+	const char *sep = " ";
+	for (int i = 0; i <= most; i++)
+		if (histogram[i]) {
+			printf("%s%d x %ld steps", sep, i, histogram[i]);
+			sep = ", ";
+		}
+	printf("\n");
+	return 0;
+}
+
 static void record_on_signal(int)
 {
 	record_stop = 1;
@@ -363,6 +428,8 @@ int main(int argc, char **argv)
 {
 	if (argc == 2)
 		return record_run(argv[1]);
+	if (argc == 3 && !strcmp(argv[1], "trips"))
+		return record_trips(argv[2]);
 	if (argc == 3 && !strcmp(argv[1], "mark") && strlen(argv[2]) < 48) {
 		Display *dpy = XOpenDisplay(NULL);
 		if (!dpy)
@@ -373,6 +440,6 @@ int main(int argc, char **argv)
 		XCloseDisplay(dpy);
 		return 0;
 	}
-	fprintf(stderr, "usage: x11-record TRACE | mark NAME (on an X display with RECORD)\n");
+	fprintf(stderr, "usage: x11-record TRACE | mark NAME (on an X display with RECORD) | trips TRACE\n");
 	return 2;
 }
