@@ -24,7 +24,8 @@
 //   mark NAME                   a mark (see above)
 //   end                         the record is complete
 // WHAT tells what the request changes: "-" nothing (reads; event selections,
-// which change only what the client itself is told); a window's id, in hex,
+// which change only what the client itself is told, but for those that one
+// client alone may hold on a window); a window's id, in hex,
 // for one that changes that window's place, size, stacking, state, contents
 // or properties (a client message to the root about a window, which asks the
 // manager to act on it, counts as one on that window); "input" for a grab, a
@@ -208,7 +209,12 @@ static void record_what(const unsigned char *p, unsigned long n, int swapped, co
 		return;
 	}
 	uint32_t window = record_card32(body + at, swapped);
-	if (opcode == X_ChangeWindowAttributes && n >= 12 && record_card32(body + 8, swapped) == CWEventMask) {
+	// NOTE: an event mask changes only what the client itself is told, but
+	// for the selections that one client alone may hold on a window, which
+	// would take them from its own program or its manager
+	const long exclusive = SubstructureRedirectMask | ResizeRedirectMask | ButtonPressMask;
+	if (opcode == X_ChangeWindowAttributes && n >= 16 && record_card32(body + 8, swapped) == CWEventMask &&
+	    !(record_card32(body + 12, swapped) & exclusive)) {
 		fprintf(record_out, "%s %s - events of 0x%lx\n", who, core.name, (unsigned long)window);
 		return;
 	}
