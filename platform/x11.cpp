@@ -527,11 +527,12 @@ static long x11_ns_until(const struct timespec *end)
 	return (long)(end->tv_sec - now.tv_sec) * 1000000000L + (end->tv_nsec - now.tv_nsec);
 }
 
-// Waits on the connection for up to ms, taking what comes, until a raw event
-// has come that is newer than the step's pointer read, and either the last
-// placement has been carried out or a second such event has come: a manager
-// slower than the pointer is then asked for every other place at most.
-static void x11_wait_for_input(uint32_t ms)
+// Waits on the connection for up to ms (with forever set, however long),
+// taking what comes, until a raw event has come that is newer than the
+// step's pointer read, and either the last placement has been carried out or
+// a second such event has come: a manager slower than the pointer is then
+// asked for every other place at most.
+static void x11_wait_for_input(uint32_t ms, int forever)
 {
 	struct timespec end;
 	clock_gettime(CLOCK_MONOTONIC, &end);
@@ -555,7 +556,7 @@ static void x11_wait_for_input(uint32_t ms)
 		ts.tv_sec = left > 0 ? left / 1000000000L : 0;
 		ts.tv_nsec = left > 0 ? left % 1000000000L : 0;
 		fd.revents = 0;
-		if (ppoll(&fd, 1, &ts, &x11_unblocked) <= 0 || over)
+		if (ppoll(&fd, 1, forever && !over ? NULL : &ts, &x11_unblocked) <= 0 || over)
 			return;  // the time is up, or a signal came
 	}
 }
@@ -579,7 +580,16 @@ void Sleep(uint32_t ms)
 	if (x11_xi_opcode && gesture != x11_raw_pointer)
 		x11_select_raw(gesture);
 	if (gesture) {
-		x11_wait_for_input(ms);
+		// NOTE: a gesture whose button or left Alt the step's pointer read
+		// found up ends at the next step that finds the pointer moved; till
+		// then every step finds it still and does nothing. So the sleep waits
+		// for a raw event, however long, and a user who lets go and leaves the
+		// pointer costs nothing. (A pointer warped by another client makes no
+		// raw event: the step after the next key, button or motion sees it.)
+		// Not while the watch after a gesture lasts, which needs its steps.
+		int over = x11_pointer_valid && (!(x11_pointer_mask & x11_gesture_button) ||
+		                                 !x11_alt_down(x11_pointer_mask));
+		x11_wait_for_input(ms, over && !x11_selfmove_watching());
 		return;
 	}
 	struct timespec ts;

@@ -122,6 +122,11 @@ void x11_selfmove_step(unsigned mask, int alt_held)
 	x11_selfmove_watch.again++;
 }
 
+int x11_selfmove_watching()
+{
+	return x11_selfmove_watch.until != 0;
+}
+
 int x11_selfmove_event(const XEvent *ev)
 {
 	if (ev->type != ClientMessage || ev->xclient.message_type != x11_selfmove_atom)

@@ -30,6 +30,10 @@ void x11_selfmove_end(int alt_held);
 // request again where the manager has put the window elsewhere.
 void x11_selfmove_step(unsigned mask, int alt_held);
 
+// Whether the watch after a gesture lasts, which needs the steps that read
+// the pointer.
+int x11_selfmove_watching();
+
 // Takes a program's message that asks for a move of the manager's own;
 // returns 1 when ev was one, which concerns this file alone.
 int x11_selfmove_event(const XEvent *ev);
