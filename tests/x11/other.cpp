@@ -1,0 +1,140 @@
+// x11-other: another program's dealings with a window, for the end-to-end
+// tests of what vantrel leaves alone.
+//   x11-other maximise WINDOW add|remove
+// Sends the root the EWMH _NET_WM_STATE message that adds (or removes) both
+// _NET_WM_STATE_MAXIMIZED_VERT and _NET_WM_STATE_MAXIMIZED_HORZ for WINDOW, as
+// a pager, a tiling shortcut or a script asks for it; the manager carries it
+// out.
+//   x11-other places WINDOW
+// Prints each place that WINDOW (a client) goes through, "left top right
+// bottom" of its area in root coordinates, one a line, until killed: one for
+// every ConfigureNotify of its frame (the ancestor that is a child of the
+// root, the client itself without a manager) and of the client in it, so
+// that a place that lasts less than a millisecond is there too, where
+// looking at the window from time to time would miss it. The first line is
+// the place when it starts.
+// WINDOW is a number, as xdotool prints it.
+#include <X11/Xlib.h>
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+static Display *dpy;
+
+static int other_ignore_error(Display *, XErrorEvent *)
+{
+	return 0;
+}
+
+static int other_maximise(Window w, int add)
+{
+	XEvent e;
+	memset(&e, 0, sizeof e);
+	e.xclient.type = ClientMessage;
+	e.xclient.window = w;
+	e.xclient.message_type = XInternAtom(dpy, "_NET_WM_STATE", False);
+	e.xclient.format = 32;
+	e.xclient.data.l[0] = add;  // _NET_WM_STATE_ADD 1, _NET_WM_STATE_REMOVE 0
+	e.xclient.data.l[1] = (long)XInternAtom(dpy, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+	e.xclient.data.l[2] = (long)XInternAtom(dpy, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+	e.xclient.data.l[3] = 2;  // from a pager
+	XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+	XSync(dpy, False);
+	return 0;
+}
+
+// The place of the client from its frame's rectangle in the root and its own
+// in the frame (each inside its X border), as the last events told them.
+struct other_box {
+	int x, y, w, h, border;
+};
+
+static void other_print(const other_box *frame, const other_box *client, int framed, char *last)
+{
+	int l = client->x + client->border, t = client->y + client->border;
+	if (framed) {
+		l += frame->x + frame->border;
+		t += frame->y + frame->border;
+	}
+	char line[128];
+	snprintf(line, sizeof line, "%d %d %d %d\n", l, t, l + client->w, t + client->h);
+	if (strcmp(line, last)) {
+		fputs(line, stdout);
+		strcpy(last, line);
+	}
+}
+
+// Where w is in its parent, with its size and X border.
+static int other_read(Window w, other_box *b)
+{
+	Window root;
+	unsigned width, height, border, depth;
+	if (!XGetGeometry(dpy, w, &root, &b->x, &b->y, &width, &height, &border, &depth))
+		return 0;
+	b->w = (int)width;
+	b->h = (int)height;
+	b->border = (int)border;
+	return 1;
+}
+
+static int other_places(Window client)
+{
+	XSetErrorHandler(other_ignore_error);
+	setvbuf(stdout, NULL, _IOLBF, 0);
+	Window root = DefaultRootWindow(dpy), frame = client, parent, *children;
+	unsigned n;
+	for (;;) {
+		if (!XQueryTree(dpy, frame, &root, &parent, &children, &n))
+			return 1;
+		if (children)
+			XFree(children);
+		if (parent == root)
+			break;
+		frame = parent;
+	}
+	int framed = frame != client;
+	// (selected before the first read, for no change to fall between)
+	XSelectInput(dpy, client, StructureNotifyMask);
+	if (framed)
+		XSelectInput(dpy, frame, StructureNotifyMask);
+	other_box f = {}, c = {};
+	if (!other_read(client, &c) || (framed && !other_read(frame, &f)))
+		return 1;
+	char last[128] = "";
+	other_print(&f, &c, framed, last);
+	for (;;) {
+		XEvent ev;
+		XNextEvent(dpy, &ev);
+		if (ev.type == DestroyNotify && ev.xdestroywindow.window == client)
+			return 0;
+		// a manager's synthetic event tells the client's place in the root,
+		// which the real ones tell already
+		if (ev.type != ConfigureNotify || ev.xconfigure.send_event)
+			continue;
+		other_box *b = ev.xconfigure.window == frame ? &f : ev.xconfigure.window == client ? &c : NULL;
+		if (!b)
+			continue;
+		b->x = ev.xconfigure.x;
+		b->y = ev.xconfigure.y;
+		b->w = ev.xconfigure.width;
+		b->h = ev.xconfigure.height;
+		b->border = ev.xconfigure.border_width;
+		other_print(&f, &c, framed, last);
+	}
+}
+
+int main(int argc, char **argv)
+{
+	if (argc < 3 || !(dpy = XOpenDisplay(NULL))) {
+		fprintf(stderr, "usage: x11-other maximise WINDOW add|remove | places WINDOW (on an X display)\n");
+		return 2;
+	}
+	Window w = (Window)strtoul(argv[2], NULL, 0);
+	if (!strcmp(argv[1], "maximise") && argc == 4 && (!strcmp(argv[3], "add") || !strcmp(argv[3], "remove")))
+		return other_maximise(w, !strcmp(argv[3], "add"));
+	if (!strcmp(argv[1], "places") && argc == 3)
+		return other_places(w);
+	fprintf(stderr, "x11-other: bad arguments\n");
+	return 2;
+}

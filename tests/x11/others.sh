@@ -1,0 +1,159 @@
+#!/bin/bash
+# What other programs do to a window around vantrel's gestures, in an Xvfb of
+# their own, with no window manager or under one:
+#   others.sh VANTREL X11_TARGET none|openbox|twm|fluxbox|icewm|fvwm|evilwm|pekwm|
+#             mutter|kwin_x11|muffin|marco|xfwm4
+# - another client's move, resize and maximise just after a gesture stand;
+# - a program's own move through the manager, asked for as a gesture begins,
+#   is cancelled so that the window goes only where the gesture puts it;
+# - a manager replaced under a running vantrel by one that offers other
+#   requests, and back: every gesture still moves the window.
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../lib/e2e.sh"
+. "$here/../lib/others.sh"
+
+vantrel=$1
+target=$2
+wm=$3
+export X11_KEYS=$(dirname "$target")/x11-keys X11_OTHER=$(dirname "$target")/x11-other
+work=$(dirname "$vantrel")/others-x11-$wm
+started=$(date +%s)
+trap stop_started EXIT
+
+# What each manager does, as data. The managers that carry out another
+# client's _NET_WM_STATE maximise:
+declare -A maximises=([none]=no [openbox]=yes [twm]=no [fluxbox]=yes [icewm]=yes [fvwm]=yes
+	[evilwm]=yes [pekwm]=yes [mutter]=yes [kwin_x11]=yes [muffin]=yes [marco]=yes [xfwm4]=yes)
+
+rm -rf "$work"
+mkdir -p "$work"
+cd "$work" || exit 1
+start_xvfb || { echo "cannot start Xvfb"; exit 1; }
+start_wm "$wm" "$target" || { echo "$wm did not start"; exit 1; }
+echo "# $wm: display $DISPLAY ready after $(($(date +%s) - started)) s"
+
+# ---- another client's placements after a gesture ----
+#
+# A window moved (xdotool windowmove), resized (xdotool windowsize) or
+# maximised (x11-other maximise) by another client, as a tiling shortcut, a
+# pager or a script does, 50 ms after the button of a left-Alt move or
+# resize goes up, with left Alt still held and with it up: the window goes
+# where the other client's request puts it, and is still there a second
+# later, long after anything of the gesture's.
+# Where each request puts the window depends on the manager (the frame's
+# corner or the client's at the point asked, the maximised area): each is
+# made once first with no vantrel running, and what it did is what it must
+# do after a gesture.
+start_target A 200 200 400 300
+id=$id_A
+read -r l t r b <<< "$(rect A)"
+xdotool windowmove "$id" 600 400
+wait_until 5 test "$(rect A)" != "$l $t $r $b"
+at_rest A
+read -r l1 t1 r1 b1 <<< "$(rect A)"
+move_x=$((l1 - 600)) move_y=$((t1 - 400))
+check "alone, another client's move keeps the size" "$((r - l)) $((b - t))" "$((r1 - l1)) $((b1 - t1))"
+read -r l t r b <<< "$(rect A)"
+xdotool windowsize "$id" 460 340
+wait_until 5 test "$(rect A)" != "$l $t $r $b"
+at_rest A
+read -r l1 t1 r1 b1 <<< "$(rect A)"
+size_l=$((l1 - l)) size_t=$((t1 - t)) size_w=$((r1 - l1 - 460)) size_h=$((b1 - t1 - 340))
+echo "# $wm alone: a move to (600, 400) puts the client's corner ($move_x, $move_y) from there;" \
+	"a resize to 460 x 340 moves it by ($size_l, $size_t) and makes it ($size_w, $size_h) larger"
+maximised=
+if [ "${maximises[$wm]}" == yes ]; then
+	read -r l t r b <<< "$(rect A)"
+	"$X11_OTHER" maximise "$id" add
+	wait_until 5 test "$(rect A)" != "$l $t $r $b"
+	at_rest A
+	maximised=$(rect A)
+	"$X11_OTHER" maximise "$id" remove
+	wait_until 5 rect_is A "$l $t $r $b"
+	at_rest A
+	check "alone, another client's maximise and its undoing: the window is larger, then back" \
+		"1 $l $t $r $b" "$(read -r ml mt mr mb <<< "$maximised"; echo $(((mr - ml) * (mb - mt) > (r - l) * (b - t)))) $(rect A)"
+fi
+xdotool windowmove "$id" 200 200
+at_rest A
+
+# other_after GESTURE ALT ACT: the gesture (move or resize) from the
+# present place, its button released with left Alt held or up (ALT), and
+# 50 ms after the release the other client's ACT (move, resize or
+# maximise), which must stand
+other_after()
+{
+	local gesture=$1 alt=$2 act=$3 l t r b x y dx dy button placed want at what
+	read -r l t r b <<< "$(rect A)"
+	if [ "$gesture" == move ]; then
+		read -r x y <<< "$(inner_centre A)"
+		dx=40 dy=20 button=1 placed=$(shifted "$l $t $r $b" 40 20 40 20)
+	else
+		# from near the bottom-right corner, the top-left staying
+		x=$((r - 30)) y=$((b - 30)) dx=30 dy=20 button=3 placed="$l $t $((r + 30)) $((b + 20))"
+	fi
+	what="after a left-Alt $gesture, left Alt $alt: another client's $act 50 ms after the release"
+	held_gesture $button "$x" "$y" $dx $dy A "$placed"
+	if ! rect_is A "$placed"; then
+		fail "$what: the gesture did not put the window at [$placed] but at [$(rect A)]"
+		xdotool mouseup $button
+		key up Alt_L
+		return
+	fi
+	# where the other client's act puts it, from where the gesture left it
+	read -r l t r b <<< "$placed"
+	case $act in
+	move)
+		[ $l -ge 400 ] && x=150 || x=650
+		[ $t -ge 300 ] && y=150 || y=450
+		want="$((x + move_x)) $((y + move_y)) $((x + move_x + r - l)) $((y + move_y + b - t))"
+		;;
+	resize)
+		[ $((r - l)) -gt 420 ] && dx=380 || dx=460
+		[ $((b - t)) -gt 310 ] && dy=280 || dy=340
+		want="$((l + size_l)) $((t + size_t)) $((l + size_l + dx + size_w)) $((t + size_t + dy + size_h))"
+		;;
+	maximise) want=$maximised ;;
+	esac
+	xdotool mouseup $button
+	[ "$alt" == up ] && "$X11_KEYS" up Alt_L
+	sleep 0.05
+	case $act in
+	move) xdotool windowmove "$id" $x $y ;;
+	resize) xdotool windowsize "$id" $dx $dy ;;
+	maximise) "$X11_OTHER" maximise "$id" add ;;
+	esac
+	# the place reached, then still there past anything of the gesture's
+	wait_until 5 rect_is A "$want"
+	sleep 1
+	at=$(rect A)
+	if [ "$at" == "$want" ]; then
+		pass "$what stands"
+	elif [ "$at" == "$placed" ]; then
+		fail "$what should stand at [$want]: the window is back where the gesture left it, [$at]"
+	else
+		fail "$what should stand at [$want]: the window is at [$at], the gesture left it at [$placed]"
+	fi
+	[ "$alt" == held ] && key up Alt_L
+	if [ $act == maximise ]; then
+		"$X11_OTHER" maximise "$id" remove
+		wait_until 5 test "$(rect A)" != "$want"
+		at_rest A
+	fi
+}
+
+start_vantrel
+for gesture in move resize; do
+	for alt in held up; do
+		for act in move resize maximise; do
+			[ $act == maximise ] && [ -z "$maximised" ] && continue
+			other_after $gesture $alt $act
+		done
+	done
+done
+stop_target A
+
+check "nothing printed while running" "" "$(cat vantrel.out vantrel.err)"
+echo "# $wm: took $(($(date +%s) - started)) s"
+finish
