@@ -15,6 +15,8 @@ start_target()
 	track $!
 	eval "target_$name=$!"
 	wait_until 10 test -s "$name.rect" || { echo "target $name did not start"; exit 1; }
+	# (a manager tells it has taken the window in by its WM_STATE)
+	[ "$wm" != none ] && wait_until 10 managed "$name"
 	wait_until 5 test -n "$(window_id "$name")"
 	eval "id_$name=$(window_id "$name")"
 	xdotool windowmove "$(window_id "$name")" "$2" "$3"
@@ -26,6 +28,11 @@ stop_target()
 {
 	eval "kill \$target_$1; wait \$target_$1 2>/dev/null"
 	rm -f "$1".*
+}
+
+managed()
+{
+	xprop -name "$1" WM_STATE 2>/dev/null | grep -q 'window state'
 }
 
 window_id()
@@ -44,6 +51,12 @@ at_rest()
 		sleep 0.3
 	done
 	return 1
+}
+
+# left NAME "L T R B": the window is no longer there
+left()
+{
+	! rect_is "$1" "$2"
 }
 
 # start_vantrel: returns once it sleeps in its loop, having read the tree
@@ -109,12 +122,12 @@ stop_places()
 	places_pid=
 }
 
-# wm_pids: the processes of the manager that start_wm started last (the
-# shell that start_wm puts it in, and that shell's children)
-wm_pids()
+# start_manager NAME: start_wm NAME, keeping the shell that start_wm puts the
+# manager in (wm_shell), for replace_wm to end
+start_manager()
 {
-	local shell=${started_pids##* }
-	echo "$shell $(pgrep -P "$shell" | tr '\n' ' ')"
+	start_wm "$1" "$target" || return 1
+	wm_shell=${started_pids##* }
 }
 
 unmanaged()
@@ -122,17 +135,15 @@ unmanaged()
 	! "$target" -managed
 }
 
-# replace_wm MANAGER NAME: ends the manager that runs (started last by
-# start_wm) and starts MANAGER in its stead, as a user who changes desktops
+# replace_wm MANAGER NAME: ends the manager that runs (started by
+# start_manager) and starts MANAGER in its stead, as a user who changes desktops
 # does; returns once MANAGER manages the screen and the target window NAME
 # is at rest again in its frame
 replace_wm()
 {
-	local pids
-	pids=$(wm_pids)
-	kill $pids 2>/dev/null
+	kill $wm_shell $(pgrep -P $wm_shell) 2>/dev/null
 	wait_until 10 unmanaged || { echo "# the manager did not end"; return 1; }
-	start_wm "$1" "$target" || return 1
+	start_manager "$1" || return 1
 	# (the manager takes in the windows there, each in a new frame)
 	sleep 0.5
 	at_rest "$2"

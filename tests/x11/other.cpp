@@ -9,7 +9,7 @@
 // Prints each place that WINDOW (a client) goes through, "left top right
 // bottom" of its area in root coordinates, one a line, until killed: one for
 // every ConfigureNotify of its frame (the ancestor that is a child of the
-// root, the client itself without a manager) and of the client in it, so
+// root, the client itself without a manager) and of each window in it, so
 // that a place that lasts less than a millisecond is there too, where
 // looking at the window from time to time would miss it. The first line is
 // the place when it starts.
@@ -44,36 +44,38 @@ static int other_maximise(Window w, int add)
 	return 0;
 }
 
-// The place of the client from its frame's rectangle in the root and its own
-// in the frame (each inside its X border), as the last events told them.
+// A window on the way from the client up to its frame, as the last events
+// told it: its place in its parent, its size and its X border.
 struct other_box {
-	int x, y, w, h, border;
+	Window w;
+	int x, y, width, height, border;
 };
 
-static void other_print(const other_box *frame, const other_box *client, int framed, char *last)
+// The client's area in root coordinates: each window's corner in its parent,
+// inside the borders, from the client up to the frame, a child of the root.
+static void other_print(const other_box *chain, int n, char *last)
 {
-	int l = client->x + client->border, t = client->y + client->border;
-	if (framed) {
-		l += frame->x + frame->border;
-		t += frame->y + frame->border;
+	int l = 0, t = 0;
+	for (int i = 0; i < n; i++) {
+		l += chain[i].x + chain[i].border;
+		t += chain[i].y + chain[i].border;
 	}
 	char line[128];
-	snprintf(line, sizeof line, "%d %d %d %d\n", l, t, l + client->w, t + client->h);
+	snprintf(line, sizeof line, "%d %d %d %d\n", l, t, l + chain[0].width, t + chain[0].height);
 	if (strcmp(line, last)) {
 		fputs(line, stdout);
 		strcpy(last, line);
 	}
 }
 
-// Where w is in its parent, with its size and X border.
-static int other_read(Window w, other_box *b)
+static int other_read(other_box *b)
 {
 	Window root;
 	unsigned width, height, border, depth;
-	if (!XGetGeometry(dpy, w, &root, &b->x, &b->y, &width, &height, &border, &depth))
+	if (!XGetGeometry(dpy, b->w, &root, &b->x, &b->y, &width, &height, &border, &depth))
 		return 0;
-	b->w = (int)width;
-	b->h = (int)height;
+	b->width = (int)width;
+	b->height = (int)height;
 	b->border = (int)border;
 	return 1;
 }
@@ -82,27 +84,30 @@ static int other_places(Window client)
 {
 	XSetErrorHandler(other_ignore_error);
 	setvbuf(stdout, NULL, _IOLBF, 0);
-	Window root = DefaultRootWindow(dpy), frame = client, parent, *children;
-	unsigned n;
-	for (;;) {
-		if (!XQueryTree(dpy, frame, &root, &parent, &children, &n))
+	// the client, the windows a manager put it in (kwin: a wrapper and a
+	// frame), up to the one that is a child of the root
+	static other_box chain[16];
+	int n = 0;
+	Window root = DefaultRootWindow(dpy), w = client, parent, *children;
+	unsigned count;
+	for (; n < 16; n++) {
+		chain[n].w = w;
+		// (selected before the first read, for no change to fall between)
+		XSelectInput(dpy, w, StructureNotifyMask);
+		if (!XQueryTree(dpy, w, &root, &parent, &children, &count))
 			return 1;
 		if (children)
 			XFree(children);
 		if (parent == root)
 			break;
-		frame = parent;
+		w = parent;
 	}
-	int framed = frame != client;
-	// (selected before the first read, for no change to fall between)
-	XSelectInput(dpy, client, StructureNotifyMask);
-	if (framed)
-		XSelectInput(dpy, frame, StructureNotifyMask);
-	other_box f = {}, c = {};
-	if (!other_read(client, &c) || (framed && !other_read(frame, &f)))
-		return 1;
+	n++;
+	for (int i = 0; i < n; i++)
+		if (!other_read(&chain[i]))
+			return 1;
 	char last[128] = "";
-	other_print(&f, &c, framed, last);
+	other_print(chain, n, last);
 	for (;;) {
 		XEvent ev;
 		XNextEvent(dpy, &ev);
@@ -112,15 +117,15 @@ static int other_places(Window client)
 		// which the real ones tell already
 		if (ev.type != ConfigureNotify || ev.xconfigure.send_event)
 			continue;
-		other_box *b = ev.xconfigure.window == frame ? &f : ev.xconfigure.window == client ? &c : NULL;
-		if (!b)
-			continue;
-		b->x = ev.xconfigure.x;
-		b->y = ev.xconfigure.y;
-		b->w = ev.xconfigure.width;
-		b->h = ev.xconfigure.height;
-		b->border = ev.xconfigure.border_width;
-		other_print(&f, &c, framed, last);
+		for (int i = 0; i < n; i++)
+			if (ev.xconfigure.window == chain[i].w) {
+				chain[i].x = ev.xconfigure.x;
+				chain[i].y = ev.xconfigure.y;
+				chain[i].width = ev.xconfigure.width;
+				chain[i].height = ev.xconfigure.height;
+				chain[i].border = ev.xconfigure.border_width;
+				other_print(chain, n, last);
+			}
 	}
 }
 

@@ -25,12 +25,15 @@ trap stop_started EXIT
 # client's _NET_WM_STATE maximise:
 declare -A maximises=([none]=no [openbox]=yes [twm]=no [fluxbox]=yes [icewm]=yes [fvwm]=yes
 	[evilwm]=yes [pekwm]=yes [mutter]=yes [kwin_x11]=yes [muffin]=yes [marco]=yes [xfwm4]=yes)
+# The managers that are replaced under a running vantrel, and the one that
+# replaces each (and is replaced by it again):
+declare -A replaced_by=([openbox]=twm [kwin_x11]=twm)
 
 rm -rf "$work"
 mkdir -p "$work"
 cd "$work" || exit 1
 start_xvfb || { echo "cannot start Xvfb"; exit 1; }
-start_wm "$wm" "$target" || { echo "$wm did not start"; exit 1; }
+start_manager "$wm" || { echo "$wm did not start"; exit 1; }
 echo "# $wm: display $DISPLAY ready after $(($(date +%s) - started)) s"
 
 # ---- another client's placements after a gesture ----
@@ -49,14 +52,14 @@ start_target A 200 200 400 300
 id=$id_A
 read -r l t r b <<< "$(rect A)"
 xdotool windowmove "$id" 600 400
-wait_until 5 test "$(rect A)" != "$l $t $r $b"
+wait_until 5 left A "$l $t $r $b"
 at_rest A
 read -r l1 t1 r1 b1 <<< "$(rect A)"
 move_x=$((l1 - 600)) move_y=$((t1 - 400))
 check "alone, another client's move keeps the size" "$((r - l)) $((b - t))" "$((r1 - l1)) $((b1 - t1))"
 read -r l t r b <<< "$(rect A)"
 xdotool windowsize "$id" 460 340
-wait_until 5 test "$(rect A)" != "$l $t $r $b"
+wait_until 5 left A "$l $t $r $b"
 at_rest A
 read -r l1 t1 r1 b1 <<< "$(rect A)"
 size_l=$((l1 - l)) size_t=$((t1 - t)) size_w=$((r1 - l1 - 460)) size_h=$((b1 - t1 - 340))
@@ -66,14 +69,15 @@ maximised=
 if [ "${maximises[$wm]}" == yes ]; then
 	read -r l t r b <<< "$(rect A)"
 	"$X11_OTHER" maximise "$id" add
-	wait_until 5 test "$(rect A)" != "$l $t $r $b"
+	wait_until 5 left A "$l $t $r $b"
 	at_rest A
 	maximised=$(rect A)
 	"$X11_OTHER" maximise "$id" remove
 	wait_until 5 rect_is A "$l $t $r $b"
 	at_rest A
-	check "alone, another client's maximise and its undoing: the window is larger, then back" \
-		"1 $l $t $r $b" "$(read -r ml mt mr mb <<< "$maximised"; echo $(((mr - ml) * (mb - mt) > (r - l) * (b - t)))) $(rect A)"
+	read -r l1 t1 r1 b1 <<< "$maximised"
+	check "alone, another client's maximise makes the window larger, and its undoing puts it back" \
+		"1 $l $t $r $b" "$(((r1 - l1) * (b1 - t1) > (r - l) * (b - t))) $(rect A)"
 fi
 xdotool windowmove "$id" 200 200
 at_rest A
@@ -138,7 +142,7 @@ other_after()
 	[ "$alt" == held ] && key up Alt_L
 	if [ $act == maximise ]; then
 		"$X11_OTHER" maximise "$id" remove
-		wait_until 5 test "$(rect A)" != "$want"
+		wait_until 5 left A "$want"
 		at_rest A
 	fi
 }
@@ -153,6 +157,127 @@ for gesture in move resize; do
 	done
 done
 stop_target A
+
+# ---- a program's own move, asked for as a gesture begins ----
+#
+# A program that answers a press in its window by asking the manager for a
+# move of its own (x11-target -selfmove 0: at the press, as Chromium's tab
+# strip and GTK's header bars do) under a left-Alt drag there; its every
+# place is seen from another client (x11-other places), for a place that
+# lasts less than a millisecond. The drag goes by (13, 7) and then in three
+# steps to 4 pixels past the screen's right edge, where a manager's own
+# move would snap to the edge or hold there.
+# own_move HOW: "first", the program's message comes before vantrel takes
+# the press (vantrel stopped from before it), and the pointer's first motion
+# before vantrel takes it (stopped again once the gesture has begun where the
+# press was): cancelled as the gesture begins, the manager's move has not
+# moved the window, and the window goes only through the gesture's places;
+# a cancel that came only with the first placement would put it back where
+# the manager's move began first, for a moment (openbox). "held", vantrel
+# running throughout: held still, the window is where the pointer says after
+# each step and stays there, a manager that begins its move only as the
+# pointer goes (xfwm4) being cancelled before each placement.
+own_move()
+{
+	local how=$1 x y l t r b places last dx i step what="a program's own move asked for at the press ($1)"
+	start_target S 150 250 540 260 -selfmove 0
+	read -r x y <<< "$(inner_centre S)"
+	read -r l t r b <<< "$(rect S)"
+	places="$l $t $r $b"
+	start_places S
+	xdo mousemove "$x" "$y"
+	key down Alt_L
+	[ $how == first ] && kill -STOP $vantrel_pid
+	[ $how == late ] && kill -STOP $target_S
+	xdo mousedown 1
+	[ $how != late ] && { wait_until 5 test -s S.selfmove || fail "$what: the program did not ask for a move of its own"; }
+	if [ $how == late ]; then
+		sleep 0.1
+		xdo mousemove $((x + 13)) $((y + 7))
+		wait_until 5 test "$(tail -n 1 S.path)" == "$(shifted "$l $t $r $b" 13 7 13 7)"
+		kill -CONT $target_S
+		wait_until 5 test -s S.selfmove || fail "$what: the program did not ask for a move of its own"
+	elif [ $how == first ]; then
+		sleep 0.2
+		stepped
+		kill -STOP $vantrel_pid
+		xdo mousemove $((x + 13)) $((y + 7))
+		sleep 0.3
+		stepped
+	else
+		xdo mousemove $((x + 13)) $((y + 7))
+	fi
+	read -r l t r b <<< "$(shifted "$l $t $r $b" 13 7 13 7)"
+	places="$places|$l $t $r $b"
+	x=$((x + 13)) y=$((y + 7))
+	expect_rect S "$l $t $r $b" "$what: after the first step the window is where the pointer says"
+	dx=$((1280 + 4 - r))
+	for i in 1 2 3; do
+		step=$((dx * i / 3))
+		last=$(shifted "$l $t $r $b" $step $((10 * i)) $step $((10 * i)))
+		places="$places|$last"
+		xdo mousemove $((x + step)) $((y + 10 * i))
+		wait_until 5 rect_is S "$last"
+		sleep 0.2
+		check "$what: held after step $i, the window is where the pointer says" "$last" "$(rect S)"
+	done
+	xdo mouseup 1
+	key up Alt_L
+	sleep 0.3
+	stop_places
+	check "$what: the window went only through the places of the gesture's steps, in order" "" \
+		"$(in_order S "$places")"
+	stop_target S
+}
+own_move first
+own_move held
+own_move late
+
+# ---- the manager replaced ----
+#
+# The manager replaced under a running vantrel, as a user who changes
+# desktops does, by one that does not offer _NET_MOVERESIZE_WINDOW (twm),
+# and then back: under each, a move partly past the
+# screen's right and bottom edges and back follow the pointer exactly. Under the
+# second, the requests that only the first carries out move nothing; back
+# under the first, the configure requests that the second takes would be
+# kept on the screen (kwin). (Gestures only: another client's move just after
+# one is the subject above.)
+manager_gestures()
+{
+	local l t r b dx dy
+	read -r l t r b <<< "$(rect R)"
+	dx=$((1200 - l - 50)) dy=$((970 - t - 50))
+	drag R 1 $((l + 50)) $((t + 50)) $dx $dy "$(shifted "$l $t $r $b" $dx $dy $dx $dy)" \
+		"$1: a move partly past the screen's edges ends where the pointer says"
+	drag R 1 $((l + dx + 50)) $((t + dy + 50)) $((-dx)) $((-dy)) "$l $t $r $b" \
+		"$1: a move back from there follows the pointer"
+	drag R 3 $((r - 30)) $((b - 30)) 30 20 "$l $t $((r + 30)) $((b + 20))" \
+		"$1: a resize from the bottom-right keeps the top-left"
+}
+manager_replaced()
+{
+	start_target R 300 300 400 300
+	manager_gestures "under $wm"
+	if replace_wm "$1" R; then
+		manager_gestures "under $1, which replaced $wm under a running vantrel"
+		if replace_wm "$wm" R; then
+			manager_gestures "under $wm again, which replaced $1 under a running vantrel"
+		else
+			fail "$wm did not start again in place of $1"
+		fi
+	else
+		fail "$1 did not start in place of $wm"
+	fi
+	stop_target R
+}
+if [ -n "${replaced_by[$wm]:-}" ]; then
+	if command -v "${replaced_by[$wm]}" > /dev/null; then
+		manager_replaced "${replaced_by[$wm]}"
+	else
+		echo "# skip: ${replaced_by[$wm]} is not installed, for the manager replaced"
+	fi
+fi
 
 check "nothing printed while running" "" "$(cat vantrel.out vantrel.err)"
 echo "# $wm: took $(($(date +%s) - started)) s"
