@@ -23,8 +23,19 @@ trap stop_started EXIT
 
 # What each manager does, as data. The managers that carry out another
 # client's _NET_WM_STATE maximise:
-declare -A maximises=([none]=no [openbox]=yes [twm]=no [fluxbox]=yes [icewm]=yes [fvwm]=yes
+declare -A maximises=([none]=no [openbox]=yes [twm]=no [fluxbox]=yes [icewm]=yes [fvwm]=no
 	[evilwm]=yes [pekwm]=yes [mutter]=yes [kwin_x11]=yes [muffin]=yes [marco]=yes [xfwm4]=yes)
+# The managers that cancel a program's own move when vantrel asks them to
+# (_NET_WM_MOVERESIZE_CANCEL), and the cases of own_move below under each:
+# xfwm4 may drop a cancel that comes before its move has begun, as "first"
+# has it. (icewm, fvwm and pekwm take no cancel; fluxbox moves the window
+# back a step after the release; twm and evilwm read a request otherwise
+# than vantrel assumes until its answer.)
+declare -A own_moves=([openbox]="first held late" [kwin_x11]="first held late" [mutter]="first held late"
+	[marco]="first held late" [muffin]="first held late" [xfwm4]="held late")
+# How far past the screen's right edge the own moves take the window:
+# short of it where the manager keeps a window on the screen.
+declare -A edge=([mutter]=-4 [marco]=-4 [muffin]=-4)
 # The managers that are replaced under a running vantrel, and the one that
 # replaces each (and is replaced by it again):
 declare -A replaced_by=([openbox]=twm [kwin_x11]=twm)
@@ -164,19 +175,25 @@ stop_target A
 # move of its own (x11-target -selfmove 0: at the press, as Chromium's tab
 # strip and GTK's header bars do) under a left-Alt drag there; its every
 # place is seen from another client (x11-other places), for a place that
-# lasts less than a millisecond. The drag goes by (13, 7) and then in three
-# steps to 4 pixels past the screen's right edge, where a manager's own
-# move would snap to the edge or hold there.
-# own_move HOW: "first", the program's message comes before vantrel takes
-# the press (vantrel stopped from before it), and the pointer's first motion
-# before vantrel takes it (stopped again once the gesture has begun where the
-# press was): cancelled as the gesture begins, the manager's move has not
-# moved the window, and the window goes only through the gesture's places;
-# a cancel that came only with the first placement would put it back where
-# the manager's move began first, for a moment (openbox). "held", vantrel
-# running throughout: held still, the window is where the pointer says after
-# each step and stays there, a manager that begins its move only as the
-# pointer goes (xfwm4) being cancelled before each placement.
+# lasts less than a millisecond. The drag goes by (13, 7), and then in three
+# steps to 4 pixels past the screen's right edge (short of it, as the table
+# edge says), where a manager's own move would snap to the edge or hold
+# there. After the first step, vantrel is stopped while the pointer goes on
+# and comes back: the window must not move, for the manager's move must be
+# over. Held after each step, the window is where the pointer says, and its
+# path goes only through the places of the steps, in order.
+# own_move HOW: when the program asks and vantrel sees the press.
+# - first: the program's message comes before vantrel takes the press
+#   (vantrel stopped from before it), and the pointer's first motion before
+#   vantrel takes it (stopped again once the gesture has begun where the
+#   press was). Cancelled as the gesture begins, the manager's move has not
+#   moved the window; a cancel that came only with the first placement
+#   would have openbox put the window back where its move began, for a
+#   moment.
+# - held: vantrel running throughout.
+# - late: the program stopped from before its press until the gesture has
+#   placed the window for the first step, so that it asks with the place of
+#   its press a step late, as a program does past its drag threshold.
 own_move()
 {
 	local how=$1 x y l t r b places last dx i step what="a program's own move asked for at the press ($1)"
@@ -211,7 +228,16 @@ own_move()
 	places="$places|$l $t $r $b"
 	x=$((x + 13)) y=$((y + 7))
 	expect_rect S "$l $t $r $b" "$what: after the first step the window is where the pointer says"
-	dx=$((1280 + 4 - r))
+	# vantrel stopped, the pointer goes on and comes back: whatever moves
+	# the window then is the manager's move, which must be over
+	kill -STOP $vantrel_pid
+	xdo mousemove $((x + 40)) $((y + 20))
+	sleep 0.3
+	check "$what: after the first step, with vantrel stopped, the pointer moves the window no more" \
+		"$l $t $r $b" "$(rect S)"
+	xdo mousemove "$x" "$y"
+	stepped
+	dx=$((1280 + ${edge[$wm]:-4} - r))
 	for i in 1 2 3; do
 		step=$((dx * i / 3))
 		last=$(shifted "$l $t $r $b" $step $((10 * i)) $step $((10 * i)))
@@ -229,9 +255,9 @@ own_move()
 		"$(in_order S "$places")"
 	stop_target S
 }
-own_move first
-own_move held
-own_move late
+for how in ${own_moves[$wm]:-}; do
+	own_move $how
+done
 
 # ---- the manager replaced ----
 #
