@@ -17,7 +17,7 @@ start_target()
 	wait_until 10 test -s "$name.rect" || { echo "target $name did not start"; exit 1; }
 	# (a manager tells it has taken the window in by its WM_STATE)
 	[ "$wm" != none ] && wait_until 10 managed "$name"
-	wait_until 5 test -n "$(window_id "$name")"
+	wait_until 5 has_id "$name"
 	eval "id_$name=$(window_id "$name")"
 	xdotool windowmove "$(window_id "$name")" "$2" "$3"
 	at_rest "$name"
@@ -38,6 +38,11 @@ managed()
 window_id()
 {
 	xdotool search --name "^$1\$" 2>/dev/null | head -n 1
+}
+
+has_id()
+{
+	[ -n "$(window_id "$1")" ]
 }
 
 # at_rest NAME: waits (bounded) until the window's rectangle stays put for 0.3 s
@@ -75,13 +80,19 @@ switches()
 	awk '/ctxt_switches/ { n += $2 } END { print n }' /proc/"$1"/status
 }
 
+# switched N: vantrel has switched N times so far
+switched()
+{
+	[ "$(switches $vantrel_pid)" -ge "$1" ]
+}
+
 # stepped: vantrel, stopped a moment ago (SIGSTOP), goes on (SIGCONT) and
 # takes what came meanwhile in a step or two, back asleep after
 stepped()
 {
 	local woken=$(($(switches $vantrel_pid) + 2))
 	kill -CONT $vantrel_pid
-	wait_until 5 test "$(switches $vantrel_pid)" -ge $woken
+	wait_until 5 switched $woken
 	wait_until 5 in_loop $vantrel_pid
 	sleep 0.05
 }
@@ -112,6 +123,12 @@ start_places()
 	places_pid=$!
 	track $places_pid
 	wait_until 5 test -s "$1.path"
+}
+
+# placed_last NAME "L T R B": the last place that start_places saw
+placed_last()
+{
+	[ "$(tail -n 1 "$1.path")" == "$2" ]
 }
 
 stop_places()

@@ -211,7 +211,7 @@ own_move()
 	if [ $how == late ]; then
 		sleep 0.1
 		xdo mousemove $((x + 13)) $((y + 7))
-		wait_until 5 test "$(tail -n 1 S.path)" == "$(shifted "$l $t $r $b" 13 7 13 7)"
+		wait_until 5 placed_last S "$(shifted "$l $t $r $b" 13 7 13 7)"
 		kill -CONT $target_S
 		wait_until 5 test -s S.selfmove || fail "$what: the program did not ask for a move of its own"
 	elif [ $how == first ]; then
