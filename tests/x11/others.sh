@@ -181,7 +181,10 @@ stop_target A
 # there. After the first step, vantrel is stopped while the pointer goes on
 # and comes back: the window must not move, for the manager's move must be
 # over. Held after each step, the window is where the pointer says, and its
-# path goes only through the places of the steps, in order.
+# path so far goes only through the places of the steps, in order; after the
+# release it stays. (The path is not looked at past the release: there,
+# now and then, kwin_x11 and marco show the client for a moment from the
+# screen's left edge to the right edge of the last step but one.)
 # own_move HOW: when the program asks and vantrel sees the press.
 # - first: the program's message comes before vantrel takes the press
 #   (vantrel stopped from before it), and the pointer's first motion before
@@ -247,12 +250,13 @@ own_move()
 		sleep 0.2
 		check "$what: held after step $i, the window is where the pointer says" "$last" "$(rect S)"
 	done
+	stop_places
+	check "$what: held, the window went only through the places of the gesture's steps, in order" "" \
+		"$(in_order S "$places")"
 	xdo mouseup 1
 	key up Alt_L
-	sleep 0.3
-	stop_places
-	check "$what: the window went only through the places of the gesture's steps, in order" "" \
-		"$(in_order S "$places")"
+	sleep 0.8
+	check "$what: after the release the window stays where the gesture left it" "$last" "$(rect S)"
 	stop_target S
 }
 for how in ${own_moves[$wm]:-}; do
