@@ -1,0 +1,167 @@
+# Shell functions for the end-to-end tests of what other programs do to a
+# window around vantrel's gestures (tests/x11/others.sh), on top of e2e.sh:
+# a target window and vantrel started and waited for, a gesture left held,
+# a window's places from another client's view, and a manager replaced.
+# They use $target (x11-target), $vantrel, $wm and $X11_OTHER (x11-other).
+
+# start_target NAME X Y WIDTH HEIGHT [OPTION VALUE...]: an x11-target window,
+# its process in target_NAME and its id in id_NAME, once the manager has put
+# it where it was asked (mutter and muffin may map a window where the last
+# one with its id was) and it has come to rest there.
+start_target()
+{
+	local name=$1
+	"$target" "$@" &
+	track $!
+	eval "target_$name=$!"
+	wait_until 10 test -s "$name.rect" || { echo "target $name did not start"; exit 1; }
+	# (a manager tells it has taken the window in by its WM_STATE)
+	[ "$wm" != none ] && wait_until 10 managed "$name"
+	wait_until 5 has_id "$name"
+	eval "id_$name=$(window_id "$name")"
+	xdotool windowmove "$(window_id "$name")" "$2" "$3"
+	at_rest "$name"
+}
+
+# stop_target NAME
+stop_target()
+{
+	eval "kill \$target_$1; wait \$target_$1 2>/dev/null"
+	rm -f "$1".*
+}
+
+managed()
+{
+	xprop -name "$1" WM_STATE 2>/dev/null | grep -q 'window state'
+}
+
+window_id()
+{
+	xdotool search --name "^$1\$" 2>/dev/null | head -n 1
+}
+
+has_id()
+{
+	[ -n "$(window_id "$1")" ]
+}
+
+# at_rest NAME: waits (bounded) until the window's rectangle stays put for 0.3 s
+at_rest()
+{
+	local before= now i
+	for i in $(seq 30); do
+		now=$(cat "$1.rect")
+		[ "$now" == "$before" ] && return 0
+		before=$now
+		sleep 0.3
+	done
+	return 1
+}
+
+# left NAME "L T R B": the window is no longer there
+left()
+{
+	! rect_is "$1" "$2"
+}
+
+# start_vantrel: returns once it sleeps in its loop, having read the tree
+start_vantrel()
+{
+	"$vantrel" > vantrel.out 2> vantrel.err &
+	vantrel_pid=$!
+	track $vantrel_pid
+	wait_until 10 connected $vantrel_pid || fail "vantrel did not connect"
+	wait_until 10 in_loop $vantrel_pid || fail "vantrel did not reach its loop"
+}
+
+# switches PID: the context switches of the process so far, one a wake-up
+switches()
+{
+	awk '/ctxt_switches/ { n += $2 } END { print n }' /proc/"$1"/status
+}
+
+# switched N: vantrel has switched N times so far
+switched()
+{
+	[ "$(switches $vantrel_pid)" -ge "$1" ]
+}
+
+# stepped: vantrel, stopped a moment ago (SIGSTOP), goes on (SIGCONT) and
+# takes what came meanwhile in a step or two, back asleep after
+stepped()
+{
+	local woken=$(($(switches $vantrel_pid) + 2))
+	kill -CONT $vantrel_pid
+	wait_until 5 switched $woken
+	wait_until 5 in_loop $vantrel_pid
+	sleep 0.05
+}
+
+# held_gesture BUTTON X Y DX DY NAME "L T R B": as gesture does with left
+# Alt, and waits (bounded) for the window to get there, but leaves the
+# button and the key down, for the release to be timed as a case needs
+held_gesture()
+{
+	local button=$1 x=$2 y=$3 dx=$4 dy=$5
+	xdo mousemove "$x" "$y"
+	key down Alt_L
+	xdo mousedown "$button"
+	sleep 0.1  # a manager that holds presses to replay them may be slow
+	xdo mousemove $((x + dx / 3)) $((y + dy / 3))
+	xdo mousemove $((x + 2 * dx / 3)) $((y + 2 * dy / 3))
+	xdo mousemove $((x + dx)) $((y + dy))
+	wait_until 5 rect_is "$6" "$7"
+}
+
+# start_places NAME: every place the window goes through from now on, seen
+# from another client, one "L T R B" a line in NAME.path, where in_order
+# reads them; ends with the next start_places or stop_places
+start_places()
+{
+	stop_places
+	"$X11_OTHER" places "$(window_id "$1")" > "$1.path" &
+	places_pid=$!
+	track $places_pid
+	wait_until 5 test -s "$1.path"
+}
+
+# placed_last NAME "L T R B": the last place that start_places saw
+placed_last()
+{
+	[ "$(tail -n 1 "$1.path")" == "$2" ]
+}
+
+stop_places()
+{
+	[ -n "${places_pid:-}" ] || return 0
+	kill $places_pid 2>/dev/null
+	wait $places_pid 2>/dev/null
+	places_pid=
+}
+
+# start_manager NAME: start_wm NAME, keeping the shell that start_wm puts the
+# manager in (wm_shell), for replace_wm to end
+start_manager()
+{
+	start_wm "$1" "$target" || return 1
+	wm_shell=${started_pids##* }
+}
+
+unmanaged()
+{
+	! "$target" -managed
+}
+
+# replace_wm MANAGER NAME: ends the manager that runs (started by
+# start_manager) and starts MANAGER in its stead, as a user who changes desktops
+# does; returns once MANAGER manages the screen and the target window NAME
+# is at rest again in its frame
+replace_wm()
+{
+	kill $wm_shell $(pgrep -P $wm_shell) 2>/dev/null
+	wait_until 10 unmanaged || { echo "# the manager did not end"; return 1; }
+	start_manager "$1" || return 1
+	# (the manager takes in the windows there, each in a new frame)
+	sleep 0.5
+	at_rest "$2"
+}
