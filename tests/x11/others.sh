@@ -33,7 +33,8 @@ declare -A maximises=([none]=no [openbox]=yes [twm]=no [fluxbox]=yes [icewm]=yes
 # than vantrel assumes until its answer.)
 declare -A own_moves=([openbox]="first held late" [kwin_x11]="first held late" [mutter]="first held late"
 	[marco]="first held late" [muffin]="first held late" [xfwm4]="held late")
-# The cases whose path while held is checked; the others' is recorded. Now
+# The cases whose path while held is checked for the window going back where
+# the program's move began; the others' path is recorded. Now
 # and then (under openbox in "late" only, under kwin_x11, marco and xfwm4 in
 # any case) the client is seen for a moment from near the screen's left
 # edge to the right edge of the step before the last.
@@ -255,8 +256,17 @@ own_move()
 	done
 	stop_places
 	if [[ " ${own_paths[$wm]:-} " == *" $how "* ]]; then
-		check "$what: held, the window went only through the places of the gesture's steps, in order" "" \
-			"$(in_order S "$places")"
+		# NOTE: now and then (under openbox, kwin_x11, marco, muffin and
+		# xfwm4) the window is seen for a moment at the step before the last,
+		# or at another size from near the screen's left edge to that step's
+		# right edge, whoever asks for it; so the path is shown, and what is
+		# checked is what a manager's move left going on does: the window
+		# back, for a moment, where the program's move began.
+		local path
+		path=$(in_order S "$places")
+		echo "# $wm, $how: held, the places the window went through, not the gesture's: $path"
+		check "$what: held, the window never went back to where the program's move began" "" \
+			"$(grep -o "back to \[${places%%|*}\]" <<< "$path")"
 	else
 		echo "# $wm, $how: held, the places the window went through, not the gesture's: $(in_order S "$places")"
 	fi
