@@ -7,7 +7,7 @@
 # MANAGER is none or a row of tests/lib/managers.sh. SUBJECTs choose some of
 # the subjects (so does $X11_SUBJECTS, for ctest), all by default; they run
 # in this order whatever the order given, the lost display last:
-subjects="start gestures targets wakeups hints edges options"
+subjects="start gestures presses targets wakeups frames hints aspect edges options"
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../lib/e2e.sh"

@@ -1,53 +1,7 @@
-# Size hints and frames: clients with an X border and with gravities, with a
-# minimum size and increments, with hints or a shadow that change in the
-# middle of a resize, drawing their own frame, xterm, a corner dragged past
-# the opposite one, and aspect limits. A subject of tests/x11/e2e.sh, which
-# sources it.
-
-# strays NAME "L T R B" DX DY: the places in NAME.path where none of the three
-# steps of a move by (DX, DY) from "L T R B" (as gesture makes them) puts
-# the window
-strays()
-{
-	local steps
-	steps="$2|$(shifted "$2" $(($3 / 3)) $(($4 / 3)) $(($3 / 3)) $(($4 / 3)))"
-	steps="$steps|$(shifted "$2" $((2 * $3 / 3)) $((2 * $4 / 3)) $((2 * $3 / 3)) $((2 * $4 / 3)))"
-	steps="$steps|$(shifted "$2" "$3" "$4" "$3" "$4")"
-	awk -v steps="$steps" 'BEGIN { n = split(steps, a, "|"); for (i = 1; i <= n; i++) s[a[i]] = 1 }
-		!($0 in s) { printf "[%s] ", $0 }' "$1.path"
-}
-
-# borders_and_gravity: clients with an X border, and with a window gravity
-# that makes a manager read the position of a configure request otherwise:
-# no jump when the drag starts, the window moved by exactly the pointer's
-# travel, at its first step too. The move also must take the window through
-# the places of its steps only, not somewhere else for a moment; where a
-# manager reads a request otherwise than vantrel assumes before its answer
-# (first_off, gravity_off, south_off), the first step does go elsewhere
-# until that answer, and that check is left out.
-borders_and_gravity()
-{
-	local extras extra steady before l t r b
-	IFS='|' read -r -a extras <<< "-border 5|-gravity static|-gravity southeast"
-	steady="|-border 5|-gravity static|-gravity southeast|"
-	wm_has south_off && steady="|-border 5|-gravity static|"
-	wm_has gravity_off && steady="|-border 5|"
-	wm_has first_off && steady=
-	for extra in "${extras[@]}"; do
-		start_target G 700 450 320 260 $extra
-		before=$(rect G)
-		: > G.path
-		first_rect=$(shifted "$before" 10 6 10 6) first_what="$extra: the first step of a move lands exactly" \
-			move_by G 30 20 "$extra: a move follows the pointer exactly"
-		[[ "$steady" == *"|$extra|"* ]] &&
-			check "$extra: a move takes the window through its steps' places only" "" "$(strays G "$before" 30 20)"
-		read -r l t r b <<< "$(rect G)"
-		first_rect="$((l - 6)) $((t - 10)) $r $b" first_what="$extra: the first step of a resize lands exactly" \
-			drag G 3 $((l + 50)) $((t + 50)) -20 -30 "$((l - 20)) $((t - 30)) $r $b" \
-			"$extra: a resize from the top-left keeps the bottom-right"
-		stop_target G
-	done
-}
+# Size hints: clients with a minimum size and increments, with hints or a
+# shadow that change in the middle of a resize, xterm's character cells, and
+# a corner dragged past the opposite one (aspect limits are a subject of
+# their own, aspect.sh). A subject of tests/x11/e2e.sh, which sources it.
 
 # minimum_and_increments: a client with a minimum size and increments
 # (xterm's character cells, say), resized past its minimum from each corner:
@@ -149,22 +103,6 @@ hints_change()
 	EOF
 }
 
-# own_frame: a client that draws its own frame and a shadow around it inside
-# its X window, as GTK does, telling the shadow's extents in
-# _GTK_FRAME_EXTENTS: the corner is judged, and the window placed, on the
-# frame the user sees. The drag starts left of the frame's middle, though
-# right of the X window's.
-own_frame()
-{
-	local l t r b
-	start_target C 700 400 400 300 -csd "60 20 10 30"
-	move_by C 25 15 "a client-side decorated window follows a move exactly"
-	read -r l t r b <<< "$(rect C)"
-	drag C 3 $((l + 150)) $((t + 30)) -20 -10 "$((l - 20)) $((t - 10)) $r $b" \
-		"a client-side decorated window resizes from the corner nearest on its visible frame"
-	stop_target C
-}
-
 # xterm_cells: xterm, a real client with a sub-window and character-cell
 # increments
 xterm_is()
@@ -216,59 +154,8 @@ past_opposite()
 	stop_target E
 }
 
-# aspect_resizes: clients that ask for a shape (aspect limits, as a player of
-# videos sets them), with a minimum, a base size or increments besides,
-# resized from each corner: the width follows the pointer as far as its own
-# hints let it, the height gives to the ratio (measured less the base size,
-# where the client gives one), the width too where no whole height has it,
-# and the corner opposite the dragged one stays exactly where it was. A row:
-# the corner, the pointer's travel, the size that must come out, and the
-# client's size and options. A manager that measures the ratio on the whole
-# size (aspect_all) fits the clients with a base size or increments to that
-# reading, so that their rows do not hold there: they are left out under it.
-aspect_resizes()
-{
-	local corner travel size options l t r b l1 t1 r1 b1 x y dx dy want
-	while IFS='|' read -r -u 3 corner travel size options; do
-		wm_has aspect_all && [[ $options == *-base* || $options == *-inc* ]] && continue
-		eval "start_target S 300 300 $options"
-		read -r l t r b <<< "$(rect S)"
-		read -r dx dy <<< "$travel"
-		check "aspect $options: the client starts at its size" "${options%% -*}" "$((r - l)) $((b - t))"
-		read -r x y <<< "$(grab_near $corner $l $t $r $b)"
-		want=$(placed_at $corner $l $t $r $b "$size")
-		drag S 3 "$x" "$y" "$dx" "$dy" "$want" \
-			"aspect $options: a resize by ($dx, $dy) from the $corner corner comes to $size"
-		read -r l1 t1 r1 b1 <<< "$(rect S)"
-		check "aspect $options: the $corner resize keeps the opposite corner" \
-			"$(opposite $corner $l $t $r $b)" "$(opposite $corner $l1 $t1 $r1 $b1)"
-		stop_target S
-	done 3<<-'EOF'
-		se|60 7|460 345|400 300 -aspect "4 3 4 3"
-		nw|-60 -7|460 345|400 300 -aspect "4 3 4 3"
-		ne|41 0|440 330|400 300 -aspect "4 3 4 3"
-		nw|-40 0|440 330|400 300 -aspect "4 3 4 3"
-		sw|-20 50|420 315|400 300 -aspect "4 3 4 3"
-		se|0 60|400 300|400 300 -aspect "4 3 4 3"
-		se|250 0|650 325|400 300 -aspect "1 1 2 1"
-		sw|-10 150|410 410|400 300 -aspect "1 1 2 1"
-		se|57 3|410 380|350 320 -min "150 120" -inc "10 20" -aspect "1 1 1 1"
-		nw|-57 -3|410 380|350 320 -min "150 120" -inc "10 20" -aspect "1 1 1 1"
-		ne|60 -10|520 385|460 340 -base "60 40" -aspect "4 3 4 3"
-		sw|100 -20|250 250|300 300 -min "100 250" -aspect "1 1 1 1"
-	EOF
-	# a move leaves the size alone, even one off the ratio (as the client
-	# was made, where no manager fits it)
-	start_target S 300 300 401 300 -aspect "4 3 4 3"
-	move_by S 30 20 "aspect: a move keeps the size of a client off its ratio"
-	stop_target S
-}
-
 vantrel_up
-borders_and_gravity
 minimum_and_increments
 hints_change
-own_frame
 command -v xterm >/dev/null && xterm_cells
 past_opposite
-aspect_resizes
