@@ -5,7 +5,8 @@
 # no window manager or under one. A drag begun on Chromium's tab strip or a
 # GTK header bar also starts the program's own move, through the manager.
 #   apps.sh VANTREL X11_TARGET none|openbox|... [PROGRAM...]
-# PROGRAMs (xterm gtk4 gtk3 firefox chromium qt5) choose some; all by default.
+# PROGRAMs (xterm gtk4 gtk3 firefox chromium qt5) choose some (so does
+# $X11_APPS, for ctest); all by default.
 # A program whose package is missing is skipped with a "skip" line.
 # Start reading at "the tests" below.
 set -u
@@ -16,7 +17,7 @@ vantrel=$1
 target=$2
 wm=$3
 shift 3
-chosen=" $* "
+chosen=" ${*:-${X11_APPS:-}} "
 export X11_KEYS=$(dirname "$target")/x11-keys
 work=$(dirname "$vantrel")/e2e-apps-$wm
 started=$(date +%s)
