@@ -2,7 +2,8 @@
 # a manager, one column a behaviour, "x" where the manager shows it. Source
 # it (tests/lib/e2e.sh does); `wm_has keeps_on_screen` asks it of $wm,
 # `wm_has keeps_on_screen icewm` of another, `wm_names` lists the rows. A
-# new manager is a row here, and its name in tests/x11/CMakeLists.txt.
+# new manager is a row here and its name in tests/x11/CMakeLists.txt
+# (doc/testing.md, "A manager", says what else it may need).
 # doc/linux.md tells more of each, with the figures.
 #
 # The columns, each with how it was seen:
@@ -103,8 +104,12 @@ unset wm_cells wm_i
 wm_has()
 {
 	local name=${2:-$wm} cells
-	if [ -z "${wm_column[$1]:-}" ] || [ -z "${wm_row[$name]:-}" ]; then
-		echo "wm_has: the table in tests/lib/managers.sh has no column $1 or no row $name" >&2
+	if [ -z "${wm_column[$1]:-}" ]; then
+		echo "wm_has: the table in tests/lib/managers.sh has no column $1" >&2
+		exit 2
+	fi
+	if [ -z "${wm_row[$name]:-}" ]; then
+		echo "wm_has: the table in tests/lib/managers.sh has no row for $name" >&2
 		exit 2
 	fi
 	read -r -a cells <<< "${wm_row[$name]}"
