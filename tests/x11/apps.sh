@@ -13,8 +13,9 @@ set -u
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../lib/e2e.sh"
 
-vantrel=$1
-target=$2
+# (absolute: the run changes into its work directory)
+vantrel=$(realpath "$1")
+target=$(realpath "$2")
 wm=$3
 shift 3
 chosen=" ${*:-${X11_APPS:-}} "
