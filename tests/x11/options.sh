@@ -92,6 +92,11 @@ wayland_line()
 # fails, and vantrel ends as for any lost display. An idle vantrel writes
 # nothing until left Alt goes down, so the press (whose event still reaches
 # it) makes it write.
+# NOTE: without raw key events vantrel polls, a round trip every few ms: a
+# request it had written but the relay had not read yet when reading stopped
+# would never reach the server, and vantrel would wait for its reply for
+# ever (it did, once in six runs). It is stopped over the shutting, so that
+# what it wrote last has gone through, answer and all.
 lost_in_write()
 {
 	local status
@@ -99,8 +104,11 @@ lost_in_write()
 	: > vantrel.err
 	DISPLAY=:$held_display start_vantrel
 	wait_until 10 in_loop $vantrel_pid || fail "vantrel on the relayed display did not reach its loop"
+	kill -STOP $vantrel_pid
+	sleep 0.1
 	kill -USR1 $held_pid
 	sleep 0.1
+	kill -CONT $vantrel_pid
 	key down Alt_L
 	key up Alt_L
 	if wait_until 5 vantrel_gone; then
