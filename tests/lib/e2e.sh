@@ -5,8 +5,13 @@
 # NAME.rect: "left top right bottom ileft itop iright ibottom", its rectangle
 # and that of a child window inside it, in screen pixels; and in NAME.events:
 # "presses releases keys", the button and key events it has received.
+# What each window manager does is the table of tests/lib/managers.sh
+# (wm_has), sourced here; the scenarios that the suites of the test's own
+# client and of real programs both run are in tests/lib/scenarios.sh.
 
 e2e_lib=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+. "$e2e_lib/managers.sh"
+. "$e2e_lib/scenarios.sh"
 xvfb_pid=
 started_pids=
 passed=0
@@ -91,9 +96,11 @@ start_wm()
 {
 	local conf=$e2e_lib/../x11/wm
 	[ "$1" == none ] && return 0
-	case $1 in
-	mutter|kwin_x11|muffin|marco|xfwm4) desktop_settings "$1" || return 1 ;;
-	esac
+	wm_known "$1" || { echo "start_wm: no such manager in tests/lib/managers.sh: $1"; return 1; }
+	if wm_has bus "$1"; then
+		desktop_settings "$1" || return 1
+	fi
+	# (a manager not named here starts as installed)
 	case $1 in
 	openbox)
 		sed '/<mousebind button="\([CSW]-\)*A-/,/<\/mousebind>/d' /etc/xdg/openbox/rc.xml > openbox-rc.xml
@@ -130,7 +137,7 @@ start_wm()
 	muffin) muffin --x11 --replace --sm-disable ;;
 	marco) marco --replace --sm-disable ;;
 	xfwm4) xfwm4 --replace --compositor=on ;;
-	*) echo "start_wm: no such manager: $1"; return 1 ;;
+	*) "$1" ;;
 	esac > "wm-$1.log" 2>&1 &
 	track $!
 	wait_until 30 "$2" -managed  # long, for a machine busy with suites beside this one
@@ -466,6 +473,226 @@ delivered()
 	sleep 0.3
 	read -r p1 r1 k1 <<< "$(events "$1")"
 	echo $((p1 - p0)) $((r1 - r0)) $((k1 - k0))
+}
+
+# gone PID: the process has ended
+gone()
+{
+	! kill -0 "$1" 2>/dev/null
+}
+
+# switches PID: the context switches of the process so far, one a wake-up
+switches()
+{
+	awk '/ctxt_switches/ { n += $2 } END { print n }' /proc/"$1"/status
+}
+
+# win_rect XWININFO_ARGS...: "L T R B" of a window as the server has it (its
+# program may be stopped), in root coordinates: "-id ID" or "-name NAME"
+win_rect()
+{
+	xwininfo "$@" 2>/dev/null | awk '/Absolute upper-left X/ { x = $NF }
+		/Absolute upper-left Y/ { y = $NF } /Width:/ { w = $NF } /Height:/ { h = $NF }
+		END { if (w) print x, y, x + w, y + h }'
+}
+
+# client_at WINDOW "L T R B": the server has the window there
+client_at()
+{
+	[ "$(win_rect -id "$1")" == "$2" ]
+}
+
+# corner_at CORNER L T R B: that corner (nw, ne, sw or se) of the rectangle,
+# "X Y"; opposite CORNER L T R B: the one across from it
+corner_at()
+{
+	case $1 in nw) echo "$2 $3" ;; ne) echo "$4 $3" ;; sw) echo "$2 $5" ;; se) echo "$4 $5" ;; esac
+}
+opposite()
+{
+	case $1 in nw) corner_at se "${@:2}" ;; ne) corner_at sw "${@:2}" ;;
+	sw) corner_at ne "${@:2}" ;; se) corner_at nw "${@:2}" ;; esac
+}
+
+# grab_near CORNER L T R B: "X Y", 30 pixels inside that corner, where a
+# resize from it begins
+grab_near()
+{
+	case $1 in nw) echo "$(($2 + 30)) $(($3 + 30))" ;; ne) echo "$(($4 - 30)) $(($3 + 30))" ;;
+	sw) echo "$(($2 + 30)) $(($5 - 30))" ;; se) echo "$(($4 - 30)) $(($5 - 30))" ;; esac
+}
+
+# placed_at CORNER L T R B "W H": the rectangle of that size whose corner
+# opposite CORNER is where that of "L T R B" is, as a resize from CORNER
+# leaves it
+placed_at()
+{
+	local w h
+	read -r w h <<< "$6"
+	case $1 in
+	nw) echo $(($4 - w)) $(($5 - h)) $4 $5 ;;
+	ne) echo $2 $(($5 - h)) $(($2 + w)) $5 ;;
+	sw) echo $(($4 - w)) $3 $4 $(($3 + h)) ;;
+	se) echo $2 $3 $(($2 + w)) $(($3 + h)) ;;
+	esac
+}
+
+# ---- the test's own client (x11-target, $target) and vantrel ($vantrel) ----
+
+# start_target NAME ARGS...: an x11-target window, its process in
+# $target_NAME; returns once the window has come to rest where the manager
+# put it
+start_target()
+{
+	"$target" "$@" &
+	track $!
+	eval "target_$1=$!"
+	wait_until 10 test -s "$1.rect" || { echo "target $1 did not start"; exit 1; }
+	# a manager may place the window again once it shows (kwin, when busy):
+	# the gestures start from where it has come to rest
+	at_rest "$1"
+	if wm_has late_frame; then
+		wait_until 5 has_frame_extents "$(xdotool search --name "^$1\$" | head -n 1)" ||
+			echo "# target $1: no _NET_FRAME_EXTENTS"
+	fi
+}
+
+# stop_target NAME: ends that window's program and forgets its files
+stop_target()
+{
+	local pid
+	eval "pid=\${target_$1:-}"
+	[ -n "$pid" ] || return 0
+	kill "$pid" 2>/dev/null
+	wait "$pid" 2>/dev/null
+	eval "target_$1="
+	rm -f "$1.rect" "$1.hints" "$1.path" "$1.selfmove"
+}
+
+# need_target NAME ARGS...: that window, started as start_target does unless
+# its program still runs (a subject's cases go on from where the last left it)
+need_target()
+{
+	local pid
+	eval "pid=\${target_$1:-}"
+	[ -n "$pid" ] && ! gone "$pid" && return 0
+	start_target "$@"
+}
+
+# at_rest NAME: waits (bounded) until the window's rectangle stays put for 0.3 s
+at_rest()
+{
+	local before= now i
+	for i in $(seq 30); do
+		now=$(cat "$1.rect")
+		[ "$now" == "$before" ] && return 0
+		before=$now
+		sleep 0.3
+	done
+	return 1
+}
+
+has_frame_extents()
+{
+	[ -n "$1" ] && xprop -id "$1" _NET_FRAME_EXTENTS | grep -q ' = '
+}
+
+# start_popup NAME X Y WIDTH HEIGHT [ARGS...]: an override-redirect window
+# there, as tooltips and menus are; sets popup_pid, and popup to its rectangle
+start_popup()
+{
+	"$target" -popup "$@" &
+	popup_pid=$!
+	track $popup_pid
+	wait_until 10 test -s "$1.rect"
+	popup=$(rect "$1")
+}
+
+# start_vantrel ARGS...: with $VANTREL_PRELOAD preloaded, if set, what it
+# prints added to vantrel.out and vantrel.err; sets vantrel_pid and returns
+# once it sleeps in its loop, since it reads the whole window tree before its
+# first step (about 0.2 s under pekwm, whose menus are some 800 windows).
+# Without raw key events, -p 0 never sleeps: there is no loop to see.
+start_vantrel()
+{
+	LD_PRELOAD=${VANTREL_PRELOAD:-} "$vantrel" "$@" >> vantrel.out 2>> vantrel.err &
+	vantrel_pid=$!
+	track $vantrel_pid
+	wait_until 10 connected $vantrel_pid || fail "vantrel $*: did not connect"
+	[ -n "${VANTREL_PRELOAD:-}" ] && [ "$*" == "-p 0" ] && return 0
+	wait_until 10 in_loop $vantrel_pid || fail "vantrel $*: did not reach its loop"
+}
+
+vantrel_gone()
+{
+	gone $vantrel_pid
+}
+
+# vantrel_running: the last vantrel started still runs
+vantrel_running()
+{
+	[ -n "${vantrel_pid:-}" ] && ! vantrel_gone
+}
+
+# stop_vantrel SIGNAL STATUS WHAT: sends the signal and expects the status
+stop_vantrel()
+{
+	kill -"$1" $vantrel_pid
+	if ! wait_until 5 vantrel_gone; then
+		fail "$3: vantrel did not end"
+		kill -KILL $vantrel_pid
+		vantrel_pid=
+		return
+	fi
+	local status=0
+	wait $vantrel_pid || status=$?
+	vantrel_pid=
+	check "$3" "$2" $status
+}
+
+# hold_drag NAME DX DY WHAT [X Y]: a left-Alt drag from the inner window (or
+# from X, Y) by (DX, DY), checked, with the key and the button left held; sets
+# x, y to where it began and before to the rectangle from before it
+hold_drag()
+{
+	if [ $# -ge 6 ]; then
+		x=$5 y=$6
+	else
+		read -r x y <<< "$(inner_centre "$1")"
+	fi
+	before=$(rect "$1")
+	xdo mousemove "$x" "$y"
+	key down Alt_L
+	xdo mousedown 1
+	xdo mousemove $((x + $2 / 2)) $((y + $3 / 2))
+	xdo mousemove $((x + $2)) $((y + $3))
+	expect_rect "$1" "$(shifted "$before" "$2" "$3" "$2" "$3")" "$4"
+}
+
+# top_levels: the number of the root's children
+top_levels()
+{
+	xwininfo -root -children | awk '/ child(ren)?[.:]$/ { print $1 }'
+}
+
+# read_all TOPS: vantrel has read all that the server has told it, once it
+# sleeps in its loop and stays asleep for 0.3 s: the server and the manager
+# have nothing more to tell.
+# NOTE: without raw key events vantrel wakes at every interval anyway; the
+# server's top-level windows back to their count TOPS tell then that
+# nothing more is coming (there is no manager then, which may add windows of
+# its own meanwhile), and vantrel takes what came at its next step.
+read_all()
+{
+	local s
+	if [ -n "${VANTREL_PRELOAD:-}" ]; then
+		[ "$(top_levels)" == "$1" ] && in_loop $vantrel_pid
+		return
+	fi
+	in_loop $vantrel_pid || return 1
+	s=$(switches $vantrel_pid)
+	sleep 0.3
+	in_loop $vantrel_pid && [ "$(switches $vantrel_pid)" == "$s" ]
 }
 
 # Ends the script with the tally line and a status that says whether all passed.

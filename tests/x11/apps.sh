@@ -5,18 +5,20 @@
 # no window manager or under one. A drag begun on Chromium's tab strip or a
 # GTK header bar also starts the program's own move, through the manager.
 #   apps.sh VANTREL X11_TARGET none|openbox|... [PROGRAM...]
-# PROGRAMs (xterm gtk4 gtk3 firefox chromium qt5) choose some; all by default.
+# PROGRAMs (xterm gtk4 gtk3 firefox chromium qt5) choose some (so does
+# $X11_APPS, for ctest); all by default.
 # A program whose package is missing is skipped with a "skip" line.
 # Start reading at "the tests" below.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../lib/e2e.sh"
 
-vantrel=$1
-target=$2
+# (absolute: the run changes into its work directory)
+vantrel=$(realpath "$1")
+target=$(realpath "$2")
 wm=$3
 shift 3
-chosen=" $* "
+chosen=" ${*:-${X11_APPS:-}} "
 export X11_KEYS=$(dirname "$target")/x11-keys
 work=$(dirname "$vantrel")/e2e-apps-$wm
 started=$(date +%s)
@@ -33,19 +35,13 @@ unset WAYLAND_DISPLAY
 
 # A program's window is found by its WM_CLASS instance name and kept in
 # win_NAME; the functions of tests/lib/e2e.sh that read NAME.rect read the
-# window itself here, with xwininfo: the client window, in root coordinates.
-win_rect()
-{
-	xwininfo -id "$1" 2>/dev/null | awk '/Absolute upper-left X/ { x = $NF }
-		/Absolute upper-left Y/ { y = $NF } /Width:/ { w = $NF } /Height:/ { h = $NF }
-		END { if (w) print x, y, x + w, y + h }'
-}
-
+# window itself here, with xwininfo (win_rect): the client window, in root
+# coordinates.
 rect()
 {
 	local id
 	eval "id=\${win_$1:-}"
-	[ -n "$id" ] && win_rect "$id"
+	[ -n "$id" ] && win_rect -id "$id"
 }
 
 inner_centre()
@@ -61,7 +57,7 @@ find_window()
 {
 	local id best= area=0 l t r b
 	for id in $(xdotool search --onlyvisible --classname "$1" 2>/dev/null); do
-		read -r l t r b <<< "$(win_rect "$id")"
+		read -r l t r b <<< "$(win_rect -id "$id")"
 		[ -n "$l" ] || continue
 		if [ $(((r - l) * (b - t))) -gt $area ]; then
 			area=$(((r - l) * (b - t)))
@@ -187,19 +183,14 @@ app_gestures()
 	check "$name: and there it stays" "$after" "$(rect "$name")"
 }
 
-# start_vantrel ARGS...: (again) with those options, once it sleeps in its
-# loop; what it prints goes on at the end of vantrel.out and vantrel.err
-start_vantrel()
+# restart_vantrel ARGS...: vantrel again, with those options (start_vantrel)
+restart_vantrel()
 {
-	if [ -n "${vantrel_pid:-}" ]; then
+	if vantrel_running; then
 		kill $vantrel_pid
 		wait $vantrel_pid
 	fi
-	"$vantrel" "$@" >> vantrel.out 2>> vantrel.err &
-	vantrel_pid=$!
-	track $vantrel_pid
-	wait_until 10 connected $vantrel_pid || fail "vantrel $*: did not connect"
-	wait_until 10 in_loop $vantrel_pid || fail "vantrel $*: did not reach its loop"
+	start_vantrel "$@"
 }
 
 # slow_drag NAME X Y DX DY "L T R B" WHAT: a left-Alt drag with the left
@@ -251,38 +242,27 @@ resized_bar_drag()
 	key down Escape
 	key up Escape
 	sleep 0.3
-	start_vantrel -p 100
+	restart_vantrel -p 100
 	read -r x y <<< "$(bar "$name")"
 	after=$(shifted "$(rect "$name")" 45 30 45 30)
 	slow_drag "$name" $x $y 45 30 "$after" \
 		"$name, -p 100: after that resize, a drag begun on its bar moves it by the pointer's travel"
 	sleep 0.6
 	check "$name, -p 100: and there it stays, at the size of the resize" "$after" "$(rect "$name")"
-	start_vantrel
+	restart_vantrel
 }
 
-# past_the_edge NAME: the window moved from (600, 400) by (480, 400), from a
-# grab point near its top-left corner, partly past the screen's right and
-# bottom edges, as a manager's own drag takes it; it ends where the pointer
-# says, but where the manager keeps windows on the screen whatever it is
-# asked (the README lists them), whose figure is recorded instead
+# past_the_edge NAME INSTANCE: the window moved from (600, 400) by (480,
+# 400), from a grab point near its top-left corner, partly past the screen's
+# right and bottom edges (past_edges)
 past_the_edge()
 {
-	local name=$1 id l t r b want
+	local name=$1 id l t r b
 	eval "id=\$win_$name"
 	xdotool windowmove "$id" 600 400
 	settle "$name" "$2"
 	read -r l t r b <<< "$(rect "$name")"
-	want=$(shifted "$l $t $r $b" 480 400 480 400)
-	case $wm in
-	mutter|marco|muffin)
-		gesture 1 Alt_L $((l + 40)) $((t + 40)) 480 400
-		sleep 0.5
-		echo "# $wm: $name moved by (480, 400) from [$l $t $r $b] to [$want] ends at [$(rect "$name")]"
-		;;
-	*) drag "$name" 1 $((l + 40)) $((t + 40)) 480 400 "$want" \
-		"$name: a move partly past the screen's edges ends where the pointer says" ;;
-	esac
+	past_edges "$name" $((l + 40)) $((t + 40)) 480 400 "$name"
 }
 
 # self_moving NAME X Y: a held left-Alt drag from (X, Y) on a program that
@@ -291,15 +271,15 @@ past_the_edge()
 # stopped over that first motion, so that the manager's move begins before
 # the gesture has placed the window for it and, by its own reckoning, would
 # keep it a step behind the pointer. Held, the window is where the pointer
-# says after each step, it goes only through the places of the gesture's
-# steps, never back, and after the release it stays. The window's place is
-# looked at every 2 ms (NAME.path).
+# says after the first step and after each of three more, it goes only
+# through the places of the gesture's steps, never back, and after the
+# release it stays (self_move_steps). The window's place is looked at every
+# 2 ms (NAME.path).
 self_moving()
 {
-	local name=$1 x=$2 y=$3 id follower l t r b places last i
+	local name=$1 x=$2 y=$3 id follower l t r b
 	eval "id=\$win_$name"
 	read -r l t r b <<< "$(rect "$name")"
-	places="$l $t $r $b|$(shifted "$l $t $r $b" 13 7 13 7)"
 	"$target" -follow "$id" > "$name.path" &
 	follower=$!
 	track $follower
@@ -313,20 +293,10 @@ self_moving()
 	kill -CONT $vantrel_pid
 	expect_rect "$name" "$(shifted "$l $t $r $b" 13 7 13 7)" \
 		"$name: held after the first step, the window is where the pointer says"
-	for i in 1 2 3; do
-		last=$(shifted "$l $t $r $b" $((13 + 30 * i)) $((7 + 20 * i)) $((13 + 30 * i)) $((7 + 20 * i)))
-		places="$places|$last"
-		xdo mousemove $((x + 13 + 30 * i)) $((y + 7 + 20 * i))
-		expect_rect "$name" "$last" "$name: held after step $i more, the window is where the pointer says"
-	done
-	xdo mouseup 1
-	key up Alt_L
-	sleep 0.8
+	self_move_steps "$name" $((x + 13)) $((y + 7)) "$(shifted "$l $t $r $b" 13 7 13 7)" 90 60 \
+		"$l $t $r $b|$(shifted "$l $t $r $b" 13 7 13 7)" "$name"
 	kill $follower
 	wait $follower 2>/dev/null
-	check "$name: after the release the window stays where the gesture left it" "$last" "$(rect "$name")"
-	check "$name: the window went only through the places of the gesture's steps, in order" "" \
-		"$(in_order "$name" "$places")"
 }
 
 # ---- the tests ----

@@ -13,11 +13,6 @@ export X11_KEYS=$(dirname "$target")/x11-keys
 work=$(dirname "$vantrel")/memcheck-x11
 trap stop_started EXIT
 
-gone()
-{
-	! kill -0 "$1" 2>/dev/null
-}
-
 # session NAME GESTURES: runs vantrel under memcheck through that many
 # rounds of a move and a resize; leaves the report in NAME.log
 session()

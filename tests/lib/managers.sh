@@ -1,0 +1,129 @@
+# What each window manager in the suite does that a test depends on: one row
+# a manager, one column a behaviour, "x" where the manager shows it. Source
+# it (tests/lib/e2e.sh does); `wm_has keeps_on_screen` asks it of $wm,
+# `wm_has keeps_on_screen icewm` of another, `wm_names` lists the rows. A
+# new manager is a row here and its name in tests/x11/CMakeLists.txt
+# (doc/testing.md, "A manager", says what else it may need).
+# doc/linux.md tells more of each, with the figures.
+#
+# The columns, each with how it was seen:
+# bus              needs a D-Bus session bus of the test's own and settings
+#                  that put its own modifier drag on Super (desktop_settings):
+#                  it reads that modifier from GSettings, its kwinrc or xfconf
+# title_bar        frames a client with a title bar that a press can drag;
+#                  evilwm draws a border only, and "none" no frame at all
+# iconifies        takes WM_CHANGE_STATE: xdotool windowminimize makes the
+#                  client Iconic (evilwm leaves it as it is)
+# activates        keeps a minimized client mapped (IsViewable, WM_STATE
+#                  Iconic) and restores it on _NET_ACTIVE_WINDOW; a map
+#                  request restores nothing
+# late_frame       places a window by the frame that _NET_FRAME_EXTENTS
+#                  tells, which it may set a moment after the map: a test
+#                  waits for them before its first gesture on a new window
+# title_move       starts a move of its own on a press on the title bar, Alt
+#                  or not, and adds vantrel's requests to it while it lasts:
+#                  held after (-20, 10), the window had gone (-30, 2) under
+#                  mutter and (-30, 0) under marco; it puts the window where
+#                  the pointer says at the release
+# move_grows       while that move lasts, grows the window by its title
+#                  bar's height (37 pixels) for each configure request that
+#                  keeps the size
+# right_moves      moves a window whose title bar is dragged with the right
+#                  button, whatever the modifiers: a right drag of (60, 40)
+#                  there, without Alt, moved it by (60, 40); no setting of
+#                  its own turns that off
+# first_off        reads the first request of a drag, for any client,
+#                  otherwise than vantrel assumes until its answer: twm and
+#                  evilwm take the position as the corner inside their
+#                  frame's border (2 and 1 pixels off), fvwm the first
+#                  request for a window it has just mapped as the client's
+#                  place ((5, 23) off)
+# gravity_off      takes a request's position as the frame's corner whatever
+#                  the client's gravity: the first step of a client with
+#                  static or SouthEast gravity lands off by the frame's
+#                  extents on the gravity's sides ((+10, +29) under icewm,
+#                  (+4, +24) under pekwm, SouthEast) until the answer
+# south_off        now and then, on a busy machine, places a window at its
+#                  map otherwise than asked and from then on puts it, with
+#                  SouthEast gravity, beyond a request's point by its
+#                  invisible borders, (10, 10), until the answer (3 suites
+#                  of 12, run with busy loops beside them)
+# aspect_all       measures an aspect ratio on the whole size, base and all
+#                  (against ICCCM), and fits a client to it when it maps it
+#                  (mutter, marco and muffin at every request from another
+#                  client too), so that a client with a base size or
+#                  increments does not keep its size
+# keeps_on_screen  keeps a window on the screen whatever it is asked: a
+#                  move to [1150 920 1470 1180] ended at (960, 764) under
+#                  mutter, (957, 761) under marco, (960, 738) under icewm
+# second_screen    on a display of two screens, keeps a client's corner
+#                  within the second screen's size (776, 600 for 800 x 600),
+#                  for its own drag and every request alike; with one screen
+#                  it lets a window go past the edges
+# no_cancel        lets a program's own move (_NET_WM_MOVERESIZE) go on
+#                  whatever _NET_WM_MOVERESIZE_CANCEL says, beside the
+#                  gesture: held, the window stood (13, 7) from the pointer
+#                  under pekwm, 9 pixels off at the third step under fvwm
+# at_once          puts the window where a program's own move says as soon
+#                  as it begins it, before vantrel can cancel it: a program
+#                  that asks after the gesture's first step has its window
+#                  a step ahead for a moment
+# outline          moves an outline with the server grabbed on a title-bar
+#                  drag, so that xdotool's motions wait for a release that
+#                  never comes
+wm_table=$(cat <<'TABLE'
+manager   bus title_bar iconifies activates late_frame title_move move_grows right_moves first_off gravity_off south_off aspect_all keeps_on_screen second_screen no_cancel at_once outline
+none      -   -         -         -         -          -          -          -           -         -           -         -          -               -             -         -       -
+openbox   -   x         x         -         -          -          -          -           -         -           -         -          -               -             -         -       -
+twm       -   x         x         -         -          -          -          -           x         -           -         -          -               -             -         -       x
+fluxbox   -   x         x         -         -          -          -          -           -         -           -         -          -               -             -         -       -
+icewm     -   x         x         -         -          -          -          -           -         x           -         x          x               -             x         -       -
+fvwm      -   x         x         -         -          -          -          -           x         -           -         -          -               -             x         -       -
+evilwm    -   -         -         -         -          -          -          -           x         -           -         -          -               -             -         -       -
+pekwm     -   x         x         -         -          -          -          -           -         x           -         -          -               -             x         -       -
+mutter    x   x         x         x         x          x          -          -           -         -           x         x          x               -             -         -       -
+kwin_x11  x   x         x         -         -          -          -          -           -         -           -         -          -               -             -         x       -
+muffin    x   x         x         x         x          x          x          -           -         -           x         x          x               -             -         -       -
+marco     x   x         x         -         -          x          -          -           -         -           -         x          x               -             -         -       -
+xfwm4     x   x         x         -         -          -          -          x           -         -           -         -          -               x             -         -       -
+TABLE
+)
+
+declare -gA wm_column wm_row
+# (the header names the columns; each row is kept as its cells, by name)
+{
+	read -r -a wm_cells
+	for wm_i in "${!wm_cells[@]}"; do wm_column[${wm_cells[$wm_i]}]=$wm_i; done
+	while read -r -a wm_cells; do wm_row[${wm_cells[0]}]="${wm_cells[*]}"; done
+} <<< "$wm_table"
+unset wm_cells wm_i
+
+# wm_has BEHAVIOUR [MANAGER]: the manager ($wm unless given) shows that
+# behaviour; a column or a manager that the table does not have ends the
+# script, so that a misspelt name never passes for "no"
+wm_has()
+{
+	local name=${2:-$wm} cells
+	if [ -z "${wm_column[$1]:-}" ]; then
+		echo "wm_has: the table in tests/lib/managers.sh has no column $1" >&2
+		exit 2
+	fi
+	if [ -z "${wm_row[$name]:-}" ]; then
+		echo "wm_has: the table in tests/lib/managers.sh has no row for $name" >&2
+		exit 2
+	fi
+	read -r -a cells <<< "${wm_row[$name]}"
+	[ "${cells[${wm_column[$1]}]}" == x ]
+}
+
+# wm_known MANAGER: the table has a row for it
+wm_known()
+{
+	[ -n "${wm_row[$1]:-}" ]
+}
+
+# wm_names: the managers of the table, in its order, "none" first
+wm_names()
+{
+	sed -n '2,$s/ .*//p' <<< "$wm_table"
+}
