@@ -74,6 +74,7 @@ static int x11_gesture;             // under way
 static unsigned x11_gesture_button; // its button's bit in the pointer's mask
 static Window x11_gesture_window;   // None: it began on no window
 static int x11_gesture_begun;       // its start is yet to be told to the others
+static POINT x11_gesture_press;     // the pointer at its start
 
 static HWND x11_hwnd(Window w)
 {
@@ -293,7 +294,8 @@ static void x11_tell_begun()
 		return;
 	x11_gesture_begun = 0;
 	x11_manager_begin();
-	x11_selfmove_begin(x11_place_gesture() ? x11_gesture_window : None);
+	x11_selfmove_begin(x11_place_gesture() ? x11_gesture_window : None, x11_gesture_press.x,
+	                   x11_gesture_press.y, x11_gesture_button == Button1Mask ? 1 : 3);
 }
 
 // Takes every event that has come, without a round trip; returns how many
@@ -460,6 +462,7 @@ BOOL GetWindowRect(HWND win, RECT *rect)
 		x11_gesture_begun = 1;
 		x11_gesture_button = x11_pointer_mask & Button1Mask ? Button1Mask : Button3Mask;
 		x11_gesture_window = x11_window(win);  // not read: never placed
+		x11_gesture_press = x11_pointer;
 		x11_place_begin(x11_gesture_window);
 	}
 	return read;

@@ -165,6 +165,10 @@ int x11_place_rect(Window w, RECT *rect)
 	r->off_y = rect->top - (int)e[2] - fy;
 	r->gravity = gravity;
 	r->start = *rect;
+	r->client_box.left = cx;
+	r->client_box.top = cy;
+	r->client_box.right = cx + (int)(width + 2 * border);
+	r->client_box.bottom = cy + (int)(height + 2 * border);
 	return 1;
 }
 

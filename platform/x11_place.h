@@ -29,6 +29,7 @@ struct x11_place_reading {
 	XSizeHints hints;            // flags 0: none
 	long extents[4];             // _GTK_FRAME_EXTENTS: left, right, top, bottom
 	RECT start;                  // the rectangle read
+	RECT client_box;             // the client's X window on the screen, border and all
 };
 
 // Keeps the display and interns the atoms it reads; after x11_tree_start.

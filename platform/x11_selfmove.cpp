@@ -75,8 +75,23 @@ static void x11_selfmove_cancel()
 	x11_manager_send(r->client, x11_selfmove_atom, cancel);
 }
 
-void x11_selfmove_begin(Window w)
+void x11_selfmove_begin(Window w, int x, int y, int button)
 {
+	// NOTE: a press on the title bar that the manager drew begins a move of
+	// the manager's own too (mutter, marco and muffin, whatever the
+	// modifiers), which goes on beside the gesture: muffin grows the window
+	// by its title bar's height for each request while it lasts, and puts it
+	// where its move says at the release. It is cancelled as a program's
+	// own move is, from the place and button of the press.
+	const x11_place_reading *r = x11_place_gesture();
+	if (w && r && r->frame && x11_selfmove_asked.w != w &&
+	    (x < r->client_box.left || x >= r->client_box.right || y < r->client_box.top ||
+	     y >= r->client_box.bottom)) {
+		x11_selfmove_asked.w = w;
+		x11_selfmove_asked.data[0] = x;
+		x11_selfmove_asked.data[1] = y;
+		x11_selfmove_asked.data[2] = button;
+	}
 	x11_selfmove_gesture.under_way = 1;
 	x11_selfmove_gesture.w = w;
 	x11_selfmove_gesture.asked = w && x11_selfmove_asked.w == w;

@@ -12,9 +12,11 @@ namespace vantrel {
 // Keeps the display and interns the atom it reads.
 void x11_selfmove_start(Display *display);
 
-// A gesture on w has begun (None: on no window): cancels a move of w's own
-// that its program asked for since the buttons went down.
-void x11_selfmove_begin(Window w);
+// A gesture on w has begun (None: on no window), with the press of that
+// button at (x, y): cancels a move of w's own that its program asked for
+// since the buttons went down, or that its manager began for a press on the
+// frame it drew around w.
+void x11_selfmove_begin(Window w, int x, int y, int button);
 
 // Before each placement of the gesture's window: cancels its program's move,
 // if it asked for one, once more.

@@ -301,6 +301,17 @@ check()
 	fi
 }
 
+# glide DX: moves the pointer DX pixels right, one a millisecond, as a mouse
+# moves it: by XTEST's motions, which are raw XInput2 events too, where
+# xdotool's mousemove warps the pointer and makes none. vantrel, once a
+# gesture's button or left Alt is up with the pointer still, sleeps until a
+# raw event comes, and sees a warped pointer only at the next one.
+glide()
+{
+	"$X11_KEYS" glide "$1" 1 0 1000 || fail "x11-keys glide $1 1 0 1000"
+	sleep 0.05
+}
+
 # xdo ARGS...: one xdotool action, then the pause a poller needs to see it
 xdo()
 {

@@ -40,7 +40,7 @@ presses_in_order()
 		xdo mousemove $((x + 20)) "$y"
 		wait_until 5 rect_is A "$(shifted "$before" 20 0 20 0)"
 		if [ $what == Alt_L ]; then key up Alt_L; else xdo mouseup 1; fi
-		[ $gap -gt 0 ] && xdo mousemove $((x + 20 + gap)) "$y"
+		[ $gap -gt 0 ] && glide $gap  # as a hand moves it (glide in tests/lib/e2e.sh)
 		sleep 0.2
 		if [ $what == Alt_L ]; then key down Alt_L; else xdo mousedown 1; fi
 		xdo mousemove $((x + 20 + gap + 5)) "$y"

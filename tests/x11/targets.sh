@@ -52,6 +52,7 @@ minimized()
 	# button goes on with that drag
 	read -r x y <<< "$(inner_centre A)"
 	was=$(rect A)
+	glide 1  # the last drag sees the pointer go, as a hand moves it
 	xdo mousemove 5 5
 	gesture 1 Alt_L "$x" "$y" 30 20
 	sleep 0.3
