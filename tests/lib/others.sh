@@ -45,19 +45,6 @@ has_id()
 	[ -n "$(window_id "$1")" ]
 }
 
-# at_rest NAME: waits (bounded) until the window's rectangle stays put for 0.3 s
-at_rest()
-{
-	local before= now i
-	for i in $(seq 30); do
-		now=$(cat "$1.rect")
-		[ "$now" == "$before" ] && return 0
-		before=$now
-		sleep 0.3
-	done
-	return 1
-}
-
 # left NAME "L T R B": the window is no longer there
 left()
 {
