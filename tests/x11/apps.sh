@@ -225,7 +225,9 @@ slow_drag()
 # with -p 100 for that drag, so that its first step after the release
 # comes once muffin has put the window back, at the place the watch
 # expects: a step sooner than that sees the window elsewhere, and asks for
-# both anyway.
+# both anyway. A press on the title bar that muffin draws begins a move of
+# its own too, which grows the window the same way: vantrel cancels it at
+# the gesture's start, as a program's own.
 resized_bar_drag()
 {
 	local name=$1 id iw ih dx dy l t r b x y after
