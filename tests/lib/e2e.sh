@@ -471,8 +471,21 @@ events()
 	cat "$1.events" 2>/dev/null
 }
 
-# delivered NAME: what a left-Alt move and a left-Alt resize from the inner
-# window deliver to it, "presses releases keys"
+# events_at_least NAME P R K: NAME has received at least P presses, R
+# releases and K key presses
+events_at_least()
+{
+	local p r k
+	read -r p r k <<< "$(events "$1")"
+	[ "${p:-0}" -ge "$2" ] && [ "${r:-0}" -ge "$3" ] && [ "${k:-0}" -ge "$4" ]
+}
+
+# delivered NAME [SECONDS]: what a left-Alt move and a left-Alt resize from
+# the inner window deliver to it, "presses releases keys", read 0.3 s after
+# them, or with SECONDS once the target has written down all that they sent
+# (two presses, two releases, two key presses) or that long has passed: a
+# target that writes them on a timer (Wine's) may be held back on a busy
+# machine longer than any fixed pause
 delivered()
 {
 	local p0 r0 k0 p1 r1 k1 x y
@@ -481,7 +494,11 @@ delivered()
 	gesture 1 Alt_L "$x" "$y" 20 10
 	read -r x y <<< "$(inner_centre "$1")"
 	gesture 3 Alt_L "$x" "$y" 20 10
-	sleep 0.3
+	if [ -n "${2:-}" ]; then
+		wait_until "$2" events_at_least "$1" $((p0 + 2)) $((r0 + 2)) $((k0 + 2))
+	else
+		sleep 0.3
+	fi
 	read -r p1 r1 k1 <<< "$(events "$1")"
 	echo $((p1 - p0)) $((r1 - r0)) $((k1 - k0))
 }

@@ -53,10 +53,10 @@ done
 # ---- the tests: gestures at the default interval ----
 
 start_target A 100 100 400 300 focus
-without=$(wine_delivered A)
+without=$(delivered A 10)
 check "without vantrel, an Alt+drag delivers its presses, releases and key presses" "2 2 2" "$without"
 start_vantrel
-check "with vantrel running, an Alt+drag delivers the same events" "$without" "$(wine_delivered A)"
+check "with vantrel running, an Alt+drag delivers the same events" "$without" "$(delivered A 10)"
 
 gestures A
 

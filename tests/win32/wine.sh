@@ -97,30 +97,3 @@ stop_vantrel()
 	check "$1" 0 $status
 }
 
-# wine_delivered NAME: what a left-Alt move and a left-Alt resize from the
-# inner window deliver to it, "presses releases keys", as delivered does,
-# but counted once the target has written down all that the gestures sent
-# (two presses, two releases, two key presses) or 10 s have passed: it
-# writes them on its timer, which a busy machine may hold back longer than
-# any fixed pause.
-wine_delivered()
-{
-	local p0 r0 k0 p1 r1 k1 x y
-	read -r p0 r0 k0 <<< "$(events "$1")"
-	read -r x y <<< "$(inner_centre "$1")"
-	gesture 1 Alt_L "$x" "$y" 20 10
-	read -r x y <<< "$(inner_centre "$1")"
-	gesture 3 Alt_L "$x" "$y" 20 10
-	wait_until 10 wine_events_at_least "$1" $((p0 + 2)) $((r0 + 2)) $((k0 + 2))
-	read -r p1 r1 k1 <<< "$(events "$1")"
-	echo $((p1 - p0)) $((r1 - r0)) $((k1 - k0))
-}
-
-# wine_events_at_least NAME P R K: NAME has received at least P presses, R
-# releases and K key presses
-wine_events_at_least()
-{
-	local p r k
-	read -r p r k <<< "$(events "$1")"
-	[ "${p:-0}" -ge "$2" ] && [ "${r:-0}" -ge "$3" ] && [ "${k:-0}" -ge "$4" ]
-}

@@ -190,6 +190,14 @@ HWND start_step(int x, int y, RECT *rect)
 	return win;
 }
 
+// Left Alt and the left button held, the step that begins a move at (x, y).
+HWND begin_move(int x, int y, RECT *rect)
+{
+	alt(true);
+	button(1, true);
+	return start_step(x, y, rect);
+}
+
 // The engine's step of a move, the pointer at (x, y): the keys, then the
 // placement; with read set, the window's rectangle read before it, as the
 // engine does after a change of scale.
@@ -250,10 +258,8 @@ protected:
 TEST_F(Backend, GetWindowRectDuringAMoveLeavesTheGestureGoingOn)
 {
 	Framed f = add(100, 100, CLIENT);
-	alt(true);
-	button(1, true);
 	RECT r;
-	HWND win = start_step(200, 200, &r);
+	HWND win = begin_move(200, 200, &r);
 	ASSERT_EQ((Window)(uintptr_t)win, f.client);
 	ASSERT_EQ(r.left, 100);
 	ASSERT_EQ(r.top, 100);
@@ -289,10 +295,8 @@ TEST_F(Backend, NoRequestOnceTheWindowOrItsFrameHasGone)
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.what);
 		Framed f = add(x, 100, AS_ASKED);
-		alt(true);
-		button(1, true);
 		RECT r;
-		HWND win = start_step(x + 100, 200, &r);
+		HWND win = begin_move(x + 100, 200, &r);
 		ASSERT_EQ((Window)(uintptr_t)win, f.client);
 		int w = r.right - r.left, h = r.bottom - r.top;
 		move_step(win, x + 110, 205, r.left + 10, r.top + 5, w, h);
@@ -350,10 +354,8 @@ TEST_F(Backend, AGestureOnAWindowGoneBeforeItsReadAsksNothing)
 TEST_F(Backend, AGestureWhoseWindowFailsARequestEndsQuietly)
 {
 	Framed f = add(100, 100, AS_ASKED);
-	alt(true);
-	button(1, true);
 	RECT r;
-	HWND win = start_step(200, 200, &r);
+	HWND win = begin_move(200, 200, &r);
 	int w = r.right - r.left, h = r.bottom - r.top;
 	XDestroyWindow(d, f.frame);
 	XSync(d, False);
@@ -379,10 +381,8 @@ TEST_F(Backend, AGestureWhoseWindowFailsARequestEndsQuietly)
 TEST_F(Backend, ADroppedPlacementIsAwaitedForABoundOnly)
 {
 	Framed f = add(100, 100, DROP);
-	alt(true);
-	button(1, true);
 	RECT r;
-	HWND win = start_step(200, 200, &r);
+	HWND win = begin_move(200, 200, &r);
 	int w = r.right - r.left, h = r.bottom - r.top;
 	move_step(win, 210, 205, r.left + 10, r.top + 5, w, h);
 	ASSERT_TRUE(served(&f));
@@ -420,10 +420,8 @@ TEST_F(Backend, AfterAGestureOnlyAProgramsOwnMoveIsUndone)
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.what);
 		Framed f = add(x, 100, AS_ASKED);
-		alt(true);
-		button(1, true);
 		RECT r;
-		HWND win = start_step(x + 100, 200, &r);
+		HWND win = begin_move(x + 100, 200, &r);
 		int w = r.right - r.left, h = r.bottom - r.top;
 		if (c.own_move) {
 			XEvent ev = {};

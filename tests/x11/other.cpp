@@ -64,7 +64,7 @@ static void other_print(const other_box *chain, int n, char *last)
 	snprintf(line, sizeof line, "%d %d %d %d\n", l, t, l + chain[0].width, t + chain[0].height);
 	if (strcmp(line, last)) {
 		fputs(line, stdout);
-		strcpy(last, line);
+		snprintf(last, sizeof line, "%s", line);  // last has room for a line
 	}
 }
 
