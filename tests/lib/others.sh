@@ -4,11 +4,11 @@
 # a window's places from another client's view, and a manager replaced.
 # They use $target (x11-target), $vantrel, $wm and $X11_OTHER (x11-other).
 
-# start_target NAME X Y WIDTH HEIGHT [OPTION VALUE...]: an x11-target window,
+# others_start_target NAME X Y WIDTH HEIGHT [OPTION VALUE...]: an x11-target window,
 # its process in target_NAME and its id in id_NAME, once the manager has put
 # it where it was asked (mutter and muffin may map a window where the last
 # one with its id was) and it has come to rest there.
-start_target()
+others_start_target()
 {
 	local name=$1
 	"$target" "$@" &
@@ -23,8 +23,8 @@ start_target()
 	at_rest "$name"
 }
 
-# stop_target NAME
-stop_target()
+# others_stop_target NAME
+others_stop_target()
 {
 	eval "kill \$target_$1; wait \$target_$1 2>/dev/null"
 	rm -f "$1".*
@@ -51,8 +51,8 @@ left()
 	! rect_is "$1" "$2"
 }
 
-# start_vantrel: returns once it sleeps in its loop, having read the tree
-start_vantrel()
+# others_start_vantrel: returns once it sleeps in its loop, having read the tree
+others_start_vantrel()
 {
 	"$vantrel" > vantrel.out 2> vantrel.err &
 	vantrel_pid=$!

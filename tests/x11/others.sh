@@ -65,7 +65,7 @@ echo "# $wm: display $DISPLAY ready after $(($(date +%s) - started)) s"
 # corner or the client's at the point asked, the maximised area): each is
 # made once first with no vantrel running, and what it did is what it must
 # do after a gesture.
-start_target A 200 200 400 300
+others_start_target A 200 200 400 300
 id=$id_A
 read -r l t r b <<< "$(rect A)"
 xdotool windowmove "$id" 600 400
@@ -164,7 +164,7 @@ other_after()
 	fi
 }
 
-start_vantrel
+others_start_vantrel
 for gesture in move resize; do
 	for alt in held up; do
 		for act in move resize maximise; do
@@ -173,7 +173,7 @@ for gesture in move resize; do
 		done
 	done
 done
-stop_target A
+others_stop_target A
 
 # ---- a program's own move, asked for as a gesture begins ----
 #
@@ -204,7 +204,7 @@ stop_target A
 own_move()
 {
 	local how=$1 x y l t r b places last dx i step what="a program's own move asked for at the press ($1)"
-	start_target S 150 250 540 260 -selfmove 0
+	others_start_target S 150 250 540 260 -selfmove 0
 	read -r x y <<< "$(inner_centre S)"
 	read -r l t r b <<< "$(rect S)"
 	places="$l $t $r $b"
@@ -274,7 +274,7 @@ own_move()
 	key up Alt_L
 	sleep 0.8
 	check "$what: after the release the window stays where the gesture left it" "$last" "$(rect S)"
-	stop_target S
+	others_stop_target S
 }
 for how in ${own_moves[$wm]:-}; do
 	own_move $how
@@ -304,7 +304,7 @@ manager_gestures()
 }
 manager_replaced()
 {
-	start_target R 300 300 400 300
+	others_start_target R 300 300 400 300
 	manager_gestures "under $wm"
 	if replace_wm "$1" R; then
 		manager_gestures "under $1, which replaced $wm under a running vantrel"
@@ -316,7 +316,7 @@ manager_replaced()
 	else
 		fail "$1 did not start in place of $wm"
 	fi
-	stop_target R
+	others_stop_target R
 }
 if [ -n "${replaced_by[$wm]:-}" ]; then
 	if command -v "${replaced_by[$wm]}" > /dev/null; then
