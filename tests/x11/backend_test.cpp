@@ -322,20 +322,21 @@ TEST_F(Backend, GetWindowRectDuringAMoveLeavesTheGestureGoingOn)
 	RECT r;
 	HWND win = begin_move(200, 200, &r);
 	ASSERT_EQ((Window)(uintptr_t)win, f.client);
-	ASSERT_EQ(r.left, 100);
-	ASSERT_EQ(r.top, 100);
+	// the client's size, about the frame's middle
+	ASSERT_EQ(r.left, 100 + INSET_X);
+	ASSERT_EQ(r.top, 100 + (INSET_Y + INSET_X) / 2);
 	int w = r.right - r.left, h = r.bottom - r.top;
 	move_step(win, 210, 205, r.left + 10, r.top + 5, w, h);
 	ASSERT_TRUE(served(&f));
 	backend_takes();  // the frame's place, which tells the reading
 	move_step(win, 220, 210, r.left + 20, r.top + 10, w, h);
-	ASSERT_TRUE(frame_reaches(&f, r.left + 20, r.top + 10)) << "the reading was not learnt";
+	ASSERT_TRUE(frame_reaches(&f, 100 + 20, 100 + 10)) << "the reading was not learnt";
 	backend_takes();
 	move_step(win, 240, 220, r.left + 40, r.top + 20, w, h, true);
-	EXPECT_TRUE(frame_reaches(&f, r.left + 40, r.top + 20));
+	EXPECT_TRUE(frame_reaches(&f, 100 + 40, 100 + 20));
 	backend_takes();
 	move_step(win, 250, 230, r.left + 50, r.top + 30, w, h);
-	EXPECT_TRUE(frame_reaches(&f, r.left + 50, r.top + 30));
+	EXPECT_TRUE(frame_reaches(&f, 100 + 50, 100 + 30));
 }
 
 // Once the gesture's window or its frame has been destroyed or unmapped,
@@ -812,8 +813,10 @@ TEST_F(Backend, AnOffsetBeyondTheGravitysPointWithinTheInvisibleBordersIsLearnt)
 		RECT r;
 		HWND win = begin_move(x + 100, 200, &r);
 		ASSERT_EQ((Window)(uintptr_t)win, f.client);
-		ASSERT_EQ(r.left, x + INSET_X);  // the client's corner
-		ASSERT_EQ(r.top, 100 + INSET_Y);
+		// the client's size, about the middle of the frame that the
+		// extents tell: 10 pixels of title bar above the client
+		ASSERT_EQ(r.left, x + INSET_X);
+		ASSERT_EQ(r.top, 100 + INSET_Y - 10 / 2);
 		int w = r.right - r.left, h = r.bottom - r.top;
 		move_step(win, x + 110, 205, r.left + 10, r.top + 5, w, h);
 		ASSERT_TRUE(served(&f));
