@@ -339,6 +339,31 @@ TEST_F(Backend, GetWindowRectDuringAMoveLeavesTheGestureGoingOn)
 	EXPECT_TRUE(frame_reaches(&f, 100 + 50, 100 + 30));
 }
 
+// A resize takes the corner nearest the press on the window as the user sees
+// it, frame and all: a press in the client's upper half, above the frame's
+// middle, is nearer the top though it lies below the middle of the client's
+// size at the frame's corner (the point that a request names); the bottom
+// right corner stays.
+TEST_F(Backend, AResizeTakesTheCornerOfTheFrameAsSeen)
+{
+	Framed f = add(100, 100, AS_ASKED);  // the frame 100 to 324 down, its middle at 212
+	alt(true);
+	sync_input(150, 206);
+	button(3, true);
+	turn(&f);
+	ASSERT_TRUE(resizing);
+	EXPECT_EQ(res_dir, DIR_NW);
+	motion_turn(140, 196, &f);
+	EXPECT_TRUE(frame_reaches(&f, 90, 90)) << "the top-left corner did not follow the pointer";
+	Window r;
+	int x, y;
+	unsigned w, h, b, depth;
+	XGetGeometry(d, f.client, &r, &x, &y, &w, &h, &b, &depth);
+	EXPECT_EQ(w, 310u);
+	EXPECT_EQ(h, 210u);
+	button(3, false);
+}
+
 // Once the gesture's window or its frame has been destroyed or unmapped,
 // the steps of the gesture ask nothing more about it: no request comes to
 // the manager and none fails on the backend's connection.
