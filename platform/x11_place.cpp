@@ -165,12 +165,12 @@ int x11_place_rect(Window w, RECT *rect)
 	r->off_x = rect->left - (int)e[0] - fx;  // the request names the X window
 	r->off_y = rect->top - (int)e[2] - fy;
 	// NOTE: the point a request names is the frame's corner (with most
-	// gravities), but the size is the client's: a rectangle so made lies a
-	// title bar's height above the window the user sees, and a press below
-	// the window's middle, in its upper half by that rectangle, took the
-	// corner nearest it for a bottom one (kwin_x11, mutter, xfwm4). So the
-	// rectangle is moved to have the middle of the frame that the user sees,
-	// the size still the client's; the placement moves it back.
+	// gravities), but the size is the client's: a rectangle so made has its
+	// middle a title bar's height above the window's, and a resize from a
+	// press in the client's upper half but below that middle took a bottom
+	// corner (under kwin_x11, mutter and xfwm4, with title bars of 29 to 41
+	// pixels). So the rectangle is moved to the middle of the frame that the
+	// user sees, the size still the client's; the placement moves it back.
 	int seen_l = cx - vleft + (int)e[0], seen_r = cx + (int)(width + 2 * border) + vright - (int)e[1];
 	int seen_t = cy - vtop + (int)e[2], seen_b = cy + (int)(height + 2 * border) + vbottom - (int)e[3];
 	r->shift_x = (seen_l + seen_r - rect->left - rect->right) / 2;

@@ -5,8 +5,9 @@
 // and the middle of the frame that the user sees; the request's position is
 // a fixed offset from it: what a manager does with the position of one
 // depends on the client's window gravity, on the frame that the manager drew
-// around it, and on the manager itself (x11_manager.cpp). A reading keeps what a gesture needs to place the
-// window it read; the gesture's window is the one read at its start.
+// around it, and on the manager itself (x11_manager.cpp). A reading keeps
+// what a gesture needs to place the window it read; the gesture's window is
+// the one read at its start.
 #ifndef VANTREL_X11_PLACE_H
 #define VANTREL_X11_PLACE_H
 
