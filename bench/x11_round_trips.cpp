@@ -1,9 +1,11 @@
 // libx11_round_trips.so: counts X round trips per poll step of a program,
 // loaded with LD_PRELOAD. Every request that waits for the server's answer
 // goes through Xlib's _XReply; every poll step of vantrel makes one at least
-// (the pointer's) and ends in a ppoll (its sleep), which a sleep that takes
-// events as they come may call again, with no round trip between. At exit it
-// prints, on standard error, how many steps made how many round trips:
+// (the pointer's) and ends in a ppoll (its sleep: even one that events read
+// in already end at once polls, waiting for nothing, to take a signal), which
+// a sleep that takes events as they come may call again, with no round trip
+// between; a step whose sleep did not poll would be added to the next. At
+// exit it prints, on standard error, how many steps made how many round trips:
 // "round trips per step: N x K steps, ...".
 #include <dlfcn.h>
 #include <poll.h>

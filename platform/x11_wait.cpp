@@ -94,16 +94,20 @@ void x11_wait_idle(uint32_t ms)
 		return;
 	}
 	// events read in already, with a reply say, leave nothing on the socket
-	// to wake for; they are taken at once. A raw button event alone, with
-	// left Alt up, begins nothing: it is kept, and the wait goes on.
+	// to wake for; they are taken at once, and end the sleep through a poll
+	// that waits for nothing, which still takes a signal that came meanwhile
+	// (the signals are blocked outside the sleep's poll). A raw button event
+	// alone, with left Alt up, begins nothing: it is kept, and the wait goes
+	// on.
 	struct pollfd fd;
 	fd.fd = ConnectionNumber(x11_conn_display());
 	fd.events = POLLIN;
+	struct timespec none = { 0, 0 };
 	for (;;) {
 		int told = 0;
 		x11_wait_take(&told);
 		fd.revents = 0;
-		if (told || ppoll(&fd, 1, NULL, x11_conn_unblocked()) <= 0)
+		if (ppoll(&fd, 1, told ? &none : NULL, x11_conn_unblocked()) <= 0 || told)
 			return;  // something came, or a signal
 	}
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <poll.h>
+#include <signal.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -654,6 +655,54 @@ TEST_F(Backend, TouchesAndMotionsAreSelectedDuringAGestureOnly)
 		EXPECT_EQ(selected(type), type == XI_RawButtonPress || type == XI_RawButtonRelease ||
 		                          type == XI_RawKeyPress || type == XI_RawKeyRelease)
 			<< "with no gesture, event type " << type;
+}
+
+// The signals are blocked outside the sleep's poll: one that came during
+// the step is taken by the sleep after it, with no gesture under way, also
+// where events read in already end that sleep at once, so that the next
+// turn of the loop quits. (Without the poll it waits for a sleep that comes
+// with nothing queued.)
+TEST_F(Backend, ASignalDuringAStepIsTakenByTheSleepAfterIt)
+{
+	Framed a = add(100, 100, AS_ASKED);
+	Window other = 0;
+	const struct {
+		const char *what;
+		int event;  // 0: none; 1: a key that begins nothing; 2: a window mapped; 3: left Alt held
+	} cases[] = {
+		{ "nothing queued", 0 },
+		{ "a key that begins nothing read in", 1 },
+		{ "a window mapped read in", 2 },
+		{ "left Alt held", 3 },
+	};
+	KeyCode control = XKeysymToKeycode(d, XK_Control_L);
+	for (const auto &c : cases) {
+		sync_input(200, 200);
+		backend_takes();
+		if (c.event == 1) {
+			XTestFakeKeyEvent(d, control, True, 0);
+			XTestFakeKeyEvent(d, control, False, 0);
+			XSync(d, False);
+		} else if (c.event == 2) {
+			other = XCreateSimpleWindow(d, root, 600, 100, 50, 50, 0, 0, 0);
+			XMapWindow(d, other);
+			XSync(d, False);
+		} else if (c.event == 3) {
+			alt(true);
+			backend_takes();
+		}
+		check_status();  // its pointer's reply brings the events in
+		raise(SIGTERM);
+		Sleep(8);
+		MSG msg = {};
+		EXPECT_TRUE(PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE) && msg.message == WM_QUIT) << c.what;
+		if (c.event == 3)
+			alt(false);
+		serve(&a, 10);
+	}
+	XDestroyWindow(d, other);
+	XSync(d, False);
+	backend_takes();
 }
 
 // A press on the title bar that the manager drew begins its own move. Made

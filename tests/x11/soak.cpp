@@ -531,17 +531,49 @@ static int soak_fail(int kind, const char *fmt, ...)
 	return 0;
 }
 
-// which of our windows the pointer is over, by the root's child under it; -1 none
-static int soak_under_pointer()
+// which of our windows holds frame f, a child of the root; -1 none
+static int soak_framed(Window f)
+{
+	for (int i = 0; i < 3; i++)
+		if (soak_wins[i].alive && f && soak_frame(soak_wins[i].id) == f)
+			return i;
+	return -1;
+}
+
+// which of our windows the pointer is over, by the root's child under it; -1
+// none. With through set, as the gesture's start finds it: a pop-up on top
+// (an override-redirect child of the root that frames none of ours, such as
+// marco's menu of a window, left open by a right press on a frame) is looked
+// through to the window below, as vantrel looks through pop-ups.
+static int soak_under_pointer(int through)
 {
 	Window root, child;
 	int rx, ry, wx, wy;
 	unsigned mask;
 	XQueryPointer(soak_dpy, soak_root, &root, &child, &rx, &ry, &wx, &wy, &mask);
-	for (int i = 0; i < 3; i++)
-		if (soak_wins[i].alive && child && soak_frame(soak_wins[i].id) == child)
-			return i;
-	return -1;
+	int i = soak_framed(child);
+	XWindowAttributes a;
+	if (i >= 0 || !through || !child || !XGetWindowAttributes(soak_dpy, child, &a) || !a.override_redirect)
+		return i;
+	Window parent, *kids = NULL;
+	unsigned nk = 0;
+	if (!XQueryTree(soak_dpy, soak_root, &root, &parent, &kids, &nk))
+		return -1;
+	int below = -1, k = (int)nk - 1;
+	while (k >= 0 && kids[k] != child)
+		k--;
+	// (the root's children bottom to top: from the pop-up down)
+	for (k--; k >= 0; k--) {
+		if (!XGetWindowAttributes(soak_dpy, kids[k], &a) || a.map_state != IsViewable || rx < a.x ||
+		    ry < a.y || rx >= a.x + a.width + 2 * a.border_width || ry >= a.y + a.height + 2 * a.border_width)
+			continue;
+		below = soak_framed(kids[k]);
+		if (below >= 0 || !a.override_redirect)
+			break;
+	}
+	if (kids)
+		XFree(kids);
+	return below;
 }
 
 // what part of window i the pointer is over: 0 the client, 1 its title bar, 2 the rest of its frame
@@ -646,7 +678,7 @@ static void soak_before_level(int alt, int b1, int b3)
 {
 	if (soak_m.active || !(alt && b1 != b3))
 		return;
-	soak_m.pending = soak_under_pointer();
+	soak_m.pending = soak_under_pointer(1);
 	char ids[64] = "";
 	if (soak_m.pending >= 0) {
 		Window chain[8];
@@ -680,7 +712,7 @@ static void soak_button(int b, int down)
 	soak_before_level(soak_m.alt, b == 1 ? down : soak_m.b1, b == 3 ? down : soak_m.b3);
 	if (down && b == 1 && !soak_m.alt && !soak_m.mgr && soak_managed) {
 		// the manager's own move: a press on its title bar, or on a program that asks for one
-		int i = soak_under_pointer();
+		int i = soak_under_pointer(0);
 		if (i >= 0 && ((soak_has_title && soak_part(i) == 1) || (soak_wins[i].selfmove && soak_part(i) == 0))) {
 			soak_m.mgr = 1;
 			soak_m.mgr_win = i;
@@ -691,7 +723,7 @@ static void soak_button(int b, int down)
 		}
 	}
 	if (down && b == 1 && !soak_m.alt && !soak_m.mgr) {
-		int i = soak_under_pointer();
+		int i = soak_under_pointer(0);
 		if (i >= 0 && soak_wins[i].selfmove)
 			soak_m.quiet_at = soak_now_ms() + 700;  // its program's move, without a manager
 	}
