@@ -180,9 +180,9 @@ HWND GetParent(HWND win)
 	return x11_hwnd(up);
 }
 
-// The rectangle is given in the terms of a configure request on the client
-// (x11_place.cpp), so that MoveWindow with it asks for exactly the present
-// placement.
+// The rectangle has the size of a configure request on the client and the
+// middle of the frame the user sees (x11_place.cpp), so that MoveWindow with
+// it asks for exactly the present placement.
 BOOL GetWindowRect(HWND win, RECT *rect)
 {
 	x11_conn_open();

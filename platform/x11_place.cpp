@@ -3,8 +3,8 @@
 // window gravity, its size hints, the shadow of a window that draws its own
 // frame. It keeps two readings: the last that GetWindowRect made, and the
 // gesture's window's. Start with x11_place_rect, which reads a window's
-// rectangle in the terms of a configure request, and x11_place_fit, which
-// turns a placement into the request.
+// rectangle, the size of a configure request about the frame's middle, and
+// x11_place_fit, which turns a placement into the request.
 #include "x11_place.h"
 
 #include <stdlib.h>
@@ -79,10 +79,11 @@ static int x11_place_offset(int gravity_side, int before, int after)
 	}
 }
 
-// The rectangle is given in the terms of a configure request on the client,
-// so that MoveWindow with it asks for exactly the present placement: what a
-// manager does with the request's position depends on the client's window
-// gravity and on the size of the frame it drew around it.
+// The rectangle has the size of a configure request on the client and the
+// middle of the frame the user sees, so that MoveWindow with it asks for
+// exactly the present placement and a resize takes the corner of the window
+// as seen: what a manager does with the request's position depends on the
+// client's window gravity and on the size of the frame it drew around it.
 int x11_place_rect(Window w, RECT *rect)
 {
 	x11_place_reading *r = &x11_place_last;
@@ -163,6 +164,21 @@ int x11_place_rect(Window w, RECT *rect)
 	r->far_y = vside == 2 ? bottom - vbottom : 0;
 	r->off_x = rect->left - (int)e[0] - fx;  // the request names the X window
 	r->off_y = rect->top - (int)e[2] - fy;
+	// NOTE: the point a request names is the frame's corner (with most
+	// gravities), but the size is the client's: a rectangle so made has its
+	// middle a title bar's height above the window's, and a resize from a
+	// press in the client's upper half but below that middle took a bottom
+	// corner (under kwin_x11, mutter and xfwm4, with title bars of 29 to 41
+	// pixels). So the rectangle is moved to the middle of the frame that the
+	// user sees, the size still the client's; the placement moves it back.
+	int seen_l = cx - vleft + (int)e[0], seen_r = cx + (int)(width + 2 * border) + vright - (int)e[1];
+	int seen_t = cy - vtop + (int)e[2], seen_b = cy + (int)(height + 2 * border) + vbottom - (int)e[3];
+	r->shift_x = (seen_l + seen_r - rect->left - rect->right) / 2;
+	r->shift_y = (seen_t + seen_b - rect->top - rect->bottom) / 2;
+	rect->left += r->shift_x;
+	rect->right += r->shift_x;
+	rect->top += r->shift_y;
+	rect->bottom += r->shift_y;
 	r->gravity = gravity;
 	r->start = *rect;
 	r->client_box.left = cx;
@@ -226,8 +242,8 @@ void x11_place_fit(int *x, int *y, int *width, int *height, const POINT *pointer
 		*width = fw;
 		*height = fh;
 	}
-	*x -= (int)e[0];
-	*y -= (int)e[2];
+	*x -= (int)e[0] + r->shift_x;
+	*y -= (int)e[2] + r->shift_y;
 	*width += (int)(e[0] + e[1]);
 	*height += (int)(e[2] + e[3]);
 }

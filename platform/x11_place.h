@@ -1,11 +1,13 @@
 // x11_place.h: the geometry of a client window and its frame for the X11
 // backend, shared by the x11*.cpp files only.
 //
-// A rectangle here is in the terms of a configure request on the client: what
-// a manager does with the position of one depends on the client's window
-// gravity, on the frame that the manager drew around it, and on the manager
-// itself (x11_manager.cpp). A reading keeps what a gesture needs to place the
-// window it read; the gesture's window is the one read at its start.
+// A rectangle here has the size that a configure request on the client names
+// and the middle of the frame that the user sees; the request's position is
+// a fixed offset from it: what a manager does with the position of one
+// depends on the client's window gravity, on the frame that the manager drew
+// around it, and on the manager itself (x11_manager.cpp). A reading keeps
+// what a gesture needs to place the window it read; the gesture's window is
+// the one read at its start.
 #ifndef VANTREL_X11_PLACE_H
 #define VANTREL_X11_PLACE_H
 
@@ -25,6 +27,7 @@ struct x11_place_reading {
 	int far_x, far_y;            // invisible border beyond the gravity's far edges
 	int off_x, off_y;            // the client's X window corner, as a request names it, less the frame's
 	int extra_w, extra_h;        // the frame's size less the client's
+	int shift_x, shift_y;        // the rectangle's offset from the request's, to the seen frame's middle
 	int gravity;                 // the client's window gravity
 	XSizeHints hints;            // flags 0: none
 	long extents[4];             // _GTK_FRAME_EXTENTS: left, right, top, bottom

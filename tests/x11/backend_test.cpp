@@ -323,20 +323,46 @@ TEST_F(Backend, GetWindowRectDuringAMoveLeavesTheGestureGoingOn)
 	RECT r;
 	HWND win = begin_move(200, 200, &r);
 	ASSERT_EQ((Window)(uintptr_t)win, f.client);
-	ASSERT_EQ(r.left, 100);
-	ASSERT_EQ(r.top, 100);
+	// the client's size, about the frame's middle
+	ASSERT_EQ(r.left, 100 + INSET_X);
+	ASSERT_EQ(r.top, 100 + (INSET_Y + INSET_X) / 2);
 	int w = r.right - r.left, h = r.bottom - r.top;
 	move_step(win, 210, 205, r.left + 10, r.top + 5, w, h);
 	ASSERT_TRUE(served(&f));
 	backend_takes();  // the frame's place, which tells the reading
 	move_step(win, 220, 210, r.left + 20, r.top + 10, w, h);
-	ASSERT_TRUE(frame_reaches(&f, r.left + 20, r.top + 10)) << "the reading was not learnt";
+	ASSERT_TRUE(frame_reaches(&f, 100 + 20, 100 + 10)) << "the reading was not learnt";
 	backend_takes();
 	move_step(win, 240, 220, r.left + 40, r.top + 20, w, h, true);
-	EXPECT_TRUE(frame_reaches(&f, r.left + 40, r.top + 20));
+	EXPECT_TRUE(frame_reaches(&f, 100 + 40, 100 + 20));
 	backend_takes();
 	move_step(win, 250, 230, r.left + 50, r.top + 30, w, h);
-	EXPECT_TRUE(frame_reaches(&f, r.left + 50, r.top + 30));
+	EXPECT_TRUE(frame_reaches(&f, 100 + 50, 100 + 30));
+}
+
+// A resize takes the corner nearest the press on the window as the user sees
+// it, frame and all: a press in the client's upper half, above the frame's
+// middle, is nearer the top though it lies below the middle of the client's
+// size at the frame's corner (the point that a request names); the bottom
+// right corner stays.
+TEST_F(Backend, AResizeTakesTheCornerOfTheFrameAsSeen)
+{
+	Framed f = add(100, 100, AS_ASKED);  // the frame 100 to 324 down, its middle at 212
+	alt(true);
+	sync_input(150, 206);
+	button(3, true);
+	turn(&f);
+	ASSERT_TRUE(resizing);
+	EXPECT_EQ(res_dir, DIR_NW);
+	motion_turn(140, 196, &f);
+	EXPECT_TRUE(frame_reaches(&f, 90, 90)) << "the top-left corner did not follow the pointer";
+	Window r;
+	int x, y;
+	unsigned w, h, b, depth;
+	XGetGeometry(d, f.client, &r, &x, &y, &w, &h, &b, &depth);
+	EXPECT_EQ(w, 310u);
+	EXPECT_EQ(h, 210u);
+	button(3, false);
 }
 
 // Once the gesture's window or its frame has been destroyed or unmapped,
@@ -861,8 +887,10 @@ TEST_F(Backend, AnOffsetBeyondTheGravitysPointWithinTheInvisibleBordersIsLearnt)
 		RECT r;
 		HWND win = begin_move(x + 100, 200, &r);
 		ASSERT_EQ((Window)(uintptr_t)win, f.client);
-		ASSERT_EQ(r.left, x + INSET_X);  // the client's corner
-		ASSERT_EQ(r.top, 100 + INSET_Y);
+		// the client's size, about the middle of the frame that the
+		// extents tell: 10 pixels of title bar above the client
+		ASSERT_EQ(r.left, x + INSET_X);
+		ASSERT_EQ(r.top, 100 + INSET_Y - 10 / 2);
 		int w = r.right - r.left, h = r.bottom - r.top;
 		move_step(win, x + 110, 205, r.left + 10, r.top + 5, w, h);
 		ASSERT_TRUE(served(&f));
