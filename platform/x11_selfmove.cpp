@@ -27,15 +27,22 @@ namespace vantrel {
 // back where its move began, which shows once it has moved it); and again
 // before each placement while the button is held: a manager may begin its
 // move only once the pointer goes, and drop a cancel that comes before
-// (xfwm4). For a manager that would go on (icewm, fvwm and pekwm take no
-// cancel), a gesture that asked for such a move and ends with its button,
-// left Alt still held, is watched for a moment, and while its window's frame
-// is seen anywhere but where the last request put it, that request is made
-// again; not after a cancel of the manager's move begun on its frame, which
-// nothing but the user's press began. The watch ends at its time limit,
-// with any button down (the user's next act, which may be a move of the
-// manager's own) and with left Alt up (the move that may go on is the
-// user's then). Nothing else is asked of any window outside a gesture.
+// (xfwm4). Each cancel is sent twice: xfwm4 takes a cancel by marking its
+// move as over, and the move ends at the next event it sees after that, but
+// when that event is the pointer's motion, it first moves the window for it
+// by its own reckoning and leaves it there, off the pointer; the second
+// message is such an event, which ends the move before the pointer goes on
+// (on a busy machine nothing else may come between, and with the gesture's
+// last step nothing places the window again). For a manager that would go
+// on (icewm, fvwm and pekwm take no cancel), a gesture that asked for such a
+// move and ends with its button, left Alt still held, is watched for a
+// moment, and while its window's frame is seen anywhere but where the last
+// request put it, that request is made again; not after a cancel of the
+// manager's move begun on its frame, which nothing but the user's press
+// began. The watch ends at its time limit, with any button down (the user's
+// next act, which may be a move of the manager's own) and with left Alt up
+// (the move that may go on is the user's then). Nothing else is asked of
+// any window outside a gesture.
 static Atom x11_selfmove_atom;  // _NET_WM_MOVERESIZE
 
 static struct {
@@ -69,6 +76,7 @@ static void x11_selfmove_cancel()
 	const long cancel[5] = { asked[0], asked[1], 11,  // _NET_WM_MOVERESIZE_CANCEL
 	                         asked[2], 2 };           // from the user
 	x11_manager_send(r->client, x11_selfmove_atom, cancel);
+	x11_manager_send(r->client, x11_selfmove_atom, cancel);  // (see the NOTE above)
 }
 
 void x11_selfmove_begin(Window w, int x, int y, int button, int users)
