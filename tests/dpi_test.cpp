@@ -125,6 +125,31 @@ TEST(SimulatedDesktop, BusyProgramTakesItsSuggestedRectangleLate)
 	EXPECT_TRUE(rect_is(sim_window_rect(win), rect(1500, 200, 2100, 600))) << "taken once";
 }
 
+TEST(SimulatedDesktop, BusyProgramTakesPlacementsLateInOrder)
+{
+	sim_reset();
+	sim_add_monitor(LEFT, 96);
+	sim_add_monitor(RIGHT, 144);
+	HWND win = sim_add_window(TOPLEVEL, 0, rect(1500, 100, 1900, 400));
+	sim_set_place_lag(win, 2);
+	MoveWindow(win, 1900, 100, 400, 300, TRUE);
+	RECT r;
+	GetWindowRect(win, &r);
+	EXPECT_TRUE(rect_is(r, rect(1500, 100, 1900, 400))) << "not taken in the first call after";
+	EXPECT_EQ(GetDpiForWindow(win), 96u) << "nor in the second";
+	EXPECT_TRUE(rect_is(sim_window_rect(win), rect(1900, 100, 2500, 550)))
+	    << "taken after it, and rescaled as the system does";
+	MoveWindow(win, 2000, 100, 600, 450, TRUE);
+	MoveWindow(win, 1000, 100, 600, 450, TRUE);
+	POINT pt;
+	GetCursorPos(&pt);
+	EXPECT_TRUE(rect_is(sim_window_rect(win), rect(2000, 100, 2600, 550))) << "the first first";
+	GetCursorPos(&pt);
+	EXPECT_TRUE(rect_is(sim_window_rect(win), rect(1000, 100, 1400, 400)))
+	    << "then the second, rescaled back";
+	EXPECT_EQ(GetDpiForWindow(win), 96u);
+}
+
 TEST(SimulatedDesktop, ScaleLookUpIsLoggedAndFailsForAVanishedWindow)
 {
 	sim_reset();
