@@ -22,6 +22,8 @@ int move_sx, move_sy;
 int move_mx, move_my;
 int move_first;
 int move_px, move_py;
+int move_qx, move_qy;
+int move_seen;
 int move_ax, move_ay;
 int move_bx, move_by;
 
@@ -64,6 +66,27 @@ static int engine_edge(int pt, int size, int start_size, int start_offset,
 	if (side * off < 0)
 		edge -= (off + (off > 0) - (off < 0)) / 2;
 	return edge;
+}
+
+// Takes the change of scale to dpi that a placement made: its middle (cx,
+// cy), doubled, from the middle of the one before it (px, py), with the
+// pointer at (x, y) then. The edge it crossed lies on an axis its middle
+// moved along, crossed the way it moved. An axis counts only where the
+// pointer's recent way went at least half as far along it as along the
+// other: a drift along the edge is not a crossing; on a diagonal way both
+// count.
+static void engine_crossed(int x, int y, int cx, int cy, int px, int py, uint32_t dpi)
+{
+	int dx = cx - px, dy = cy - py;
+	int ux = abs(x - move_bx), uy = abs(y - move_by);
+	move_sx = 2 * ux >= uy ? (dx > 0) - (dx < 0) : 0;
+	move_sy = 2 * uy >= ux ? (dy > 0) - (dy < 0) : 0;
+	move_cx = cx;
+	move_cy = cy;
+	move_mx = x;
+	move_my = y;
+	move_dpi = dpi;
+	move_rescaled = 1;
 }
 
 HWND get_topmost(HWND win)
@@ -119,8 +142,9 @@ void check_status()
 			move_mx = move_ax = move_bx = pt.x;
 			move_my = move_ay = move_by = pt.y;
 			move_first = 1;
-			move_px = orig_rect.left + orig_rect.right;
-			move_py = orig_rect.top + orig_rect.bottom;
+			move_seen = 0;
+			move_px = move_qx = orig_rect.left + orig_rect.right;
+			move_py = move_qy = orig_rect.top + orig_rect.bottom;
 			if (resizing)
 				res_dir = get_res_dir(pt.x, pt.y, orig_rect.left, orig_rect.top,
 				                      orig_rect.right, orig_rect.bottom);
@@ -139,6 +163,19 @@ void check_status()
 			if (move_first) {
 				move_first = 0;
 				move_dpi = GetDpiForWindow(orig_win);
+			} else if (move_seen) {
+				// NOTE: a placement is taken by the window's own thread, which
+				// a busy program does late, so the scale looked up just after
+				// it may still be the old place's. A window that has changed
+				// scale since the last step's lookup saw none is seen so here,
+				// before this step places it: the last placement made the
+				// change, and this step's is the only one, at the window's own
+				// size. Placing first at the start size would undo the
+				// system's rescale, and the size read after it would be
+				// either, as the program takes the placement or not yet.
+				uint32_t seen = GetDpiForWindow(orig_win);
+				if (seen && seen != move_dpi)
+					engine_crossed(pmx, pmy, move_px, move_py, move_qx, move_qy, seen);
 			}
 			int x = pt.x - dmx, y = pt.y - dmy, w = w0, h = h0;
 			if (move_rescaled) {
@@ -154,6 +191,7 @@ void check_status()
 			}
 			MoveWindow(orig_win, x, y, w, h, TRUE);
 			uint32_t dpi = GetDpiForWindow(orig_win);
+			move_seen = dpi && dpi == move_dpi;
 			if (dpi) {
 				if (!move_dpi)
 					move_dpi = dpi;
@@ -164,22 +202,7 @@ void check_status()
 					move_ay = pt.y;
 				}
 				if (dpi != move_dpi) {
-					// The edge this placement crossed lies on an axis its middle
-					// moved along (from the last placement's), crossed the way
-					// it moved. An axis counts only where the pointer's recent
-					// way went at least half as far along it as along the other:
-					// a drift along the edge is not a crossing; on a diagonal
-					// way both count.
-					int dx = 2 * x + w - move_px, dy = 2 * y + h - move_py;
-					int ux = abs(pt.x - move_bx), uy = abs(pt.y - move_by);
-					move_sx = 2 * ux >= uy ? (dx > 0) - (dx < 0) : 0;
-					move_sy = 2 * uy >= ux ? (dy > 0) - (dy < 0) : 0;
-					move_cx = 2 * x + w;
-					move_cy = 2 * y + h;
-					move_mx = pt.x;
-					move_my = pt.y;
-					move_dpi = dpi;
-					move_rescaled = 1;
+					engine_crossed(pt.x, pt.y, 2 * x + w, 2 * y + h, move_px, move_py, dpi);
 					RECT now;
 					if (GetWindowRect(orig_win, &now)) {
 						move_w = now.right - now.left;
@@ -194,6 +217,8 @@ void check_status()
 					w = move_w;
 					h = move_h;
 				}
+				move_qx = move_px;
+				move_qy = move_py;
 				move_px = 2 * x + w;
 				move_py = 2 * y + h;
 			}

@@ -35,6 +35,8 @@ extern int move_sx, move_sy;
 extern int move_mx, move_my;
 extern int move_first;        // set until the move's first step has looked up the start scale
 extern int move_px, move_py;  // the middle of the last placement, doubled
+extern int move_qx, move_qy;  // and of the one before it
+extern int move_seen;  // the last step's lookup after placing saw the scale unchanged
 // The pointer's recent way, which tells the axis crossed from a drift along
 // the edge: (move_ax, move_ay) is a mark where the pointer was when it had
 // gone ENGINE_WAY px on an axis from the mark before, (move_bx, move_by);

@@ -18,6 +18,7 @@ struct sim_window {
 	int lag;          // GetCursorPos calls before such a program takes a suggestion
 	int pending;      // calls left before it takes suggested; 0: none pending
 	RECT suggested;
+	int place_lag;     // calls before its program takes a placement; 0: at once
 	int limited;       // it keeps its size to these; 0: no limit
 	int min_w, min_h;
 	int max_w, max_h;
@@ -47,6 +48,16 @@ static int sim_quit_posted;
 static sim_monitor sim_monitors[SIM_MAX_MONITORS];
 static int sim_nmonitors;
 static int sim_npending;  // windows whose programs have a suggestion to take
+
+// placements that busy programs have still to take, oldest first
+struct sim_placement {
+	intptr_t handle;
+	RECT rect;
+	int left;  // calls to go
+};
+static const int SIM_MAX_PLACEMENTS = 16;
+static sim_placement sim_placements[SIM_MAX_PLACEMENTS];
+static int sim_nplacements;
 
 static HWND sim_hwnd(intptr_t h)
 {
@@ -174,9 +185,38 @@ static void sim_judge_dpi(sim_window *w)
 	w->rect = r;
 }
 
+// Places a window as its program does, with its limits, and judges the DPI
+// of a top-level one.
+static void sim_place(sim_window *w, RECT r)
+{
+	w->rect = r;
+	if (w->limited)
+		sim_limit_size(w, &w->rect);
+	if (!w->parent)
+		sim_judge_dpi(w);
+}
+
+// Busy programs take the placements that are due after a call, in order.
+static void sim_take_placements()
+{
+	int kept = 0;
+	for (int i = 0; i < sim_nplacements; i++) {
+		sim_placement *p = &sim_placements[i];
+		if (--p->left > 0) {
+			sim_placements[kept++] = *p;
+		} else {
+			sim_window *w = sim_find(sim_hwnd(p->handle));
+			if (w)
+				sim_place(w, p->rect);
+		}
+	}
+	sim_nplacements = kept;
+}
+
 static void sim_log(int op, intptr_t a0, intptr_t a1, intptr_t a2, intptr_t a3,
                     intptr_t a4, intptr_t a5, intptr_t result)
 {
+	sim_take_placements();
 	if (sim_ncalls < SIM_MAX_CALLS) {
 		sim_call *c = &sim_calls[sim_ncalls];
 		c->op = op;
@@ -231,6 +271,7 @@ void sim_reset()
 	sim_quit_posted = 0;
 	sim_nmonitors = 0;
 	sim_npending = 0;
+	sim_nplacements = 0;
 }
 
 HWND sim_add_window(int32_t style, HWND parent, RECT rect)
@@ -297,6 +338,13 @@ void sim_set_dpi_aware(HWND win, int aware)
 	sim_window *w = sim_find(win);
 	if (w)
 		w->aware = aware != 0;
+}
+
+void sim_set_place_lag(HWND win, int calls)
+{
+	sim_window *w = sim_find(win);
+	if (w && calls >= 0)
+		w->place_lag = calls;
 }
 
 void sim_set_dpi_lag(HWND win, int steps)
@@ -444,18 +492,23 @@ BOOL GetWindowRect(HWND win, RECT *rect)
 BOOL MoveWindow(HWND win, int x, int y, int width, int height, BOOL repaint)
 {
 	sim_window *w = sim_find(win);
-	if (w) {
-		// a child is placed relative to its parent, as on the real platform
-		w->rect.left = x;
-		w->rect.top = y;
-		w->rect.right = x + width;
-		w->rect.bottom = y + height;
-		if (w->limited)
-			sim_limit_size(w, &w->rect);
-		if (!w->parent)
-			sim_judge_dpi(w);
-	}
+	// a child is placed relative to its parent, as on the real platform
+	RECT r = { x, y, x + width, y + height };
+	if (w && !w->place_lag)
+		sim_place(w, r);
 	sim_log(SIM_MOVE_WINDOW, (intptr_t)win, x, y, width, height, repaint, w != 0);
+	if (w && w->place_lag) {
+		if (sim_nplacements == SIM_MAX_PLACEMENTS) {  // the oldest is taken now
+			sim_placements[0].left = 1;
+			for (int i = 1; i < sim_nplacements; i++)
+				sim_placements[i].left++;
+			sim_take_placements();
+		}
+		sim_placement *p = &sim_placements[sim_nplacements++];
+		p->handle = w->handle;
+		p->rect = r;
+		p->left = w->place_lag;
+	}
 	return w != 0;
 }
 

@@ -108,6 +108,13 @@ void sim_set_dpi_aware(HWND win, int aware);
 // inside the MoveWindow that made it.
 void sim_set_dpi_lag(HWND win, int steps);
 
+// A busy program takes each placement that MoveWindow asks for only after
+// the calls-th boundary call that follows it, as a window's own thread takes
+// an asynchronous placement while the caller goes on; until then the window
+// is where it was, at its old scale. Placements are taken in order; 0, the
+// default, takes each inside the MoveWindow that asks for it.
+void sim_set_place_lag(HWND win, int calls);
+
 // Sets the size a window keeps to, as a program that answers
 // WM_GETMINMAXINFO does: each placement, and each rescale, cuts a width or
 // height outside [min, max] to the limit, keeping the top-left corner. A

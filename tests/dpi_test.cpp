@@ -125,6 +125,31 @@ TEST(SimulatedDesktop, BusyProgramTakesItsSuggestedRectangleLate)
 	EXPECT_TRUE(rect_is(sim_window_rect(win), rect(1500, 200, 2100, 600))) << "taken once";
 }
 
+TEST(SimulatedDesktop, BusyProgramTakesPlacementsLateInOrder)
+{
+	sim_reset();
+	sim_add_monitor(LEFT, 96);
+	sim_add_monitor(RIGHT, 144);
+	HWND win = sim_add_window(TOPLEVEL, 0, rect(1500, 100, 1900, 400));
+	sim_set_place_lag(win, 2);
+	MoveWindow(win, 1900, 100, 400, 300, TRUE);
+	RECT r;
+	GetWindowRect(win, &r);
+	EXPECT_TRUE(rect_is(r, rect(1500, 100, 1900, 400))) << "not taken in the first call after";
+	EXPECT_EQ(GetDpiForWindow(win), 96u) << "nor in the second";
+	EXPECT_TRUE(rect_is(sim_window_rect(win), rect(1900, 100, 2500, 550)))
+	    << "taken after it, and rescaled as the system does";
+	MoveWindow(win, 2000, 100, 600, 450, TRUE);
+	MoveWindow(win, 1000, 100, 600, 450, TRUE);
+	POINT pt;
+	GetCursorPos(&pt);
+	EXPECT_TRUE(rect_is(sim_window_rect(win), rect(2000, 100, 2600, 550))) << "the first first";
+	GetCursorPos(&pt);
+	EXPECT_TRUE(rect_is(sim_window_rect(win), rect(1000, 100, 1400, 400)))
+	    << "then the second, rescaled back";
+	EXPECT_EQ(GetDpiForWindow(win), 96u);
+}
+
 TEST(SimulatedDesktop, ScaleLookUpIsLoggedAndFailsForAVanishedWindow)
 {
 	sim_reset();
@@ -531,7 +556,8 @@ TEST_F(Dpi, MoveEndingOnTheStepThatSeesTheChangeEndsUnderThePointer)
 
 // Idle, start, still and ending steps look up nothing they did not before; a
 // moving step looks up the scale its placement gave (the first step the one
-// it starts at, too), and after a change of scale the size too.
+// it starts at, too; a later one, where the step before saw no change, the
+// one it is at before placing), and after a change of scale the size too.
 TEST_F(Dpi, ScaleIsLookedUpOnlyInMovingSteps)
 {
 	for (int kind = 0; kind < NPROGRAMS; kind++) {
@@ -552,10 +578,11 @@ TEST_F(Dpi, ScaleIsLookedUpOnlyInMovingSteps)
 			SCOPED_TRACE(::testing::Message() << "to " << x);
 			int was = move_rescaled;
 			uint32_t scale = move_dpi;
+			int seen = move_seen;
 			at(x, 220);
 			int changed = !first && move_dpi != scale;
-			EXPECT_EQ(sim_count(SIM_GET_DPI_FOR_WINDOW), 1 + first)
-			    << "moving: after placing, and in the first step before too";
+			EXPECT_EQ(sim_count(SIM_GET_DPI_FOR_WINDOW), 1 + first + (!first && seen))
+			    << "moving: after placing, and before too in the first step and where the step before saw no change";
 			EXPECT_EQ(sim_count(SIM_GET_WINDOW_RECT), was + changed)
 			    << "moving: after a change of scale before placing, and on a change after";
 			first = 0;
@@ -655,3 +682,43 @@ TEST_F(Dpi, WindowVanishingAfterAChangeOfScaleEndsLikeAnyOther)
 }
 
 }  // namespace
+
+// A program that takes each placement late, as a window's own thread takes
+// an asynchronous one while the caller goes on, calls after it is asked for:
+// the scale looked up just after the placement that changes it may still be
+// the old one. The move must still keep the size the change gave, with the
+// grabbed point in proportion, and not undo it by placing the window at its
+// start size before it looks the size up.
+TEST_F(Dpi, MoveKeepsTheRescaleOfAProgramThatTakesPlacementsLate)
+{
+	const int kinds[] = { UNAWARE, AWARE };
+	for (int kind : kinds) {
+		for (int lag = 0; lag <= 3; lag++) {
+			SCOPED_TRACE(::testing::Message() << program_names[kind] << ", placements taken "
+			                                  << lag << " calls late");
+			SetUp();
+			HWND win = desktop(96, 144, rect(1500, 100, 1900, 400), kind);
+			sim_set_place_lag(win, lag);
+			keys(1, 1, 0);
+			at(1550, 160);
+			at(1950, 160);  // onto the right monitor: the window takes 144
+			for (int i = 0; i < 4; i++)
+				step();
+			ASSERT_TRUE(rect_is(sim_window_rect(win), rect(1900, 100, 2500, 550)) ||
+			            rect_is(sim_window_rect(win), rect(1875, 70, 2475, 520)))
+			    << "rescaled where it was placed, or at once under the pointer";
+			at(2300, 200);
+			for (int i = 0; i < 4; i++)
+				step();
+			EXPECT_TRUE(rect_is(sim_window_rect(win), rect(2225, 110, 2825, 560)))
+			    << "the size the change gave, the point grabbed at (50, 60) under the pointer "
+			       "in proportion";
+			at(2330, 215);
+			for (int i = 0; i < 4; i++)
+				step();
+			EXPECT_TRUE(rect_is(sim_window_rect(win), rect(2255, 125, 2855, 575)))
+			    << "a further step moves it by the pointer's travel, at that size";
+			EXPECT_EQ(GetDpiForWindow(win), 144u);
+		}
+	}
+}

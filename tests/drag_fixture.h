@@ -31,7 +31,8 @@ public:
 		move_sx = move_sy = 0;
 		move_mx = move_my = 0;
 		move_first = 0;
-		move_px = move_py = 0;
+		move_px = move_py = move_qx = move_qy = 0;
+		move_seen = 0;
 		move_ax = move_ay = move_bx = move_by = 0;
 	}
 

@@ -16,6 +16,8 @@
 //                  after the primary one
 //     rect NAME    print "LEFT TOP RIGHT BOTTOM", the rectangle of target.exe's
 //                  window NAME
+//     place NAME L T W H  place target.exe's window NAME there, as another
+//                  program does, waiting until its program has
 //     scales       print "LEFT TOP RIGHT BOTTOM DPI" for each monitor, the DPI
 //                  that GetDpiForMonitor gives it
 //     scale N DPI  give display source N (from 0, the primary first) that
@@ -212,6 +214,15 @@ int main(int argc, char **argv)
 			}
 			printf("%ld %ld %ld %ld\n", r.left, r.top, r.right, r.bottom);
 			fflush(stdout);
+		} else if (!strcmp(a, "place") && i + 5 < argc) {
+			HWND win = FindWindowA("vantrel_target", argv[i + 1]);
+			if (!win || !SetWindowPos(win, NULL, atoi(argv[i + 2]), atoi(argv[i + 3]),
+			                          atoi(argv[i + 4]), atoi(argv[i + 5]),
+			                          SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_NOACTIVATE)) {
+				fprintf(stderr, "drive: cannot place window %s\n", argv[i + 1]);
+				return 1;
+			}
+			i += 5;
 		} else if (!strcmp(a, "scales")) {
 			if (print_scales())
 				return 1;

@@ -14,12 +14,20 @@
 # there, so it takes 144 (and grows by half, its place times 1.5) while it is
 # still mostly on the primary on screen, and a place that vantrel asks for
 # that leaves its left before 1300 on screen has it on the primary again.
-# So each drag crosses in two steps: one that has Wine rescale the window,
-# and one that ends well inside the monitor at 144, where the window's place
-# is stable, at edges that are multiples of 3, whole in Wine's 96-DPI
-# pixels, so that its rounding moves nothing. Wine also finds no window
-# under the pointer on that monitor (WindowFromPoint), so no drag begins
-# there.
+# Wine turns a placement in the monitors' pixels into the window's own as the
+# placement is asked for, at the scale the window has then. So a placement
+# that has Wine rescale the window must not be vantrel's: where target.exe's
+# thread takes it before vantrel looks the scale up, vantrel sees the change
+# in that step and places the window again at once at its new size under
+# the pointer, which puts it back on the primary; where the thread takes it
+# later, vantrel sees the change in its next step. That race is Wine's, as
+# the place it leads to. So each drag takes a first step on the primary,
+# then another program (drive.exe) places the window where the pointer would
+# have put it, and Wine rescales it; the second step ends well inside the
+# monitor at 144, where the window's place is stable, at edges that are
+# multiples of 3, whole in Wine's 96-DPI pixels, so that its rounding moves
+# nothing. Wine also finds no window under the pointer on that monitor
+# (WindowFromPoint), so no drag begins there.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "$1" && pwd)
@@ -53,24 +61,32 @@ win_rect_is()
 }
 
 # cross NAME X Y DX DY X1 Y1 X2 Y2: a left-Alt drag of a window of 400 by 300
-# on the primary, grabbed at (X, Y), DX and DY from its top-left corner, in
-# two steps: to (X1, Y1), where Wine rescales it, then to (X2, Y2) on the
-# monitor at 144, where vantrel must keep the size that Wine gave it, 600 by
-# 450, with the grabbed point under the pointer in proportion, held still,
-# after a further step by (30, 15) and after the release
+# on the primary, grabbed at (X, Y), DX and DY from its top-left corner: a
+# first step on the primary, by (6, 3); then another program places the
+# window where the pointer at (X1, Y1) would have, where Wine rescales it;
+# then a step to (X2, Y2) on the monitor at 144, where vantrel must keep the
+# size that Wine gave it, 600 by 450, with the grabbed point under the
+# pointer in proportion, held still, after a further step by (30, 15) and
+# after the release
 cross()
 {
 	local name=$1 x=$2 y=$3 dx=$4 dy=$5 x1=$6 y1=$7 x2=$8 y2=$9 l t want
-	l=$((x2 - $(muldiv "$dx" 600 400))) t=$((y2 - $(muldiv "$dy" 450 300)))
-	want="$l $t $((l + 600)) $((t + 450))"
 	xdo mousemove "$x" "$y"
 	key down Alt_L
 	xdo mousedown 1
-	xdo mousemove "$x1" "$y1"
+	xdo mousemove $((x + 6)) $((y + 3))
+	l=$((x - dx + 6)) t=$((y - dy + 3))
+	want="$l $t $((l + 400)) $((t + 300))"
+	wait_until 5 win_rect_is "$name" "$want"
+	check "$name: a first step on the primary moves the window by the pointer's travel" \
+		"$want" "$(wine "$drive" rect "$name" | tr -d '\r')"
+	wine "$drive" place "$name" $((x1 - dx)) $((y1 - dy)) 400 300
 	wait_until 5 size_is "$name" "600 450"
-	check "$name: Wine rescales the window to 600 by 450 as it takes the scale of the monitor at 144" \
+	check "$name: Wine rescales the window to 600 by 450 as another program places it where it takes the scale of the monitor at 144" \
 		"600 450" "$(wine "$drive" rect "$name" | tr -d '\r' | awk '{ print $3 - $1, $4 - $2 }')"
-	echo "# $name after the first step, to ($x1, $y1): $(wine "$drive" rect "$name" | tr -d '\r')"
+	echo "# $name placed for the pointer at ($x1, $y1): $(wine "$drive" rect "$name" | tr -d '\r')"
+	l=$((x2 - $(muldiv "$dx" 600 400))) t=$((y2 - $(muldiv "$dy" 450 300)))
+	want="$l $t $((l + 600)) $((t + 450))"
 	xdo mousemove "$x2" "$y2"
 	wait_until 5 win_rect_is "$name" "$want"
 	check "$name: on the monitor at 144, the window keeps the size Wine gave it, with the point grabbed at ($dx, $dy) of 400 by 300 under the pointer in proportion" \
