@@ -264,6 +264,26 @@ in_loop()
 	[ "$(cut -d' ' -f1 /proc/"$1"/syscall 2>/dev/null)" == "$ppoll" ]
 }
 
+# stepping: vantrel sleeps between the steps of a gesture with its button
+# and left Alt down, in ppoll on the connection with a timeout; with left Alt
+# held and no gesture it sleeps on no descriptor, with Alt up or a key of the
+# gesture found up on the connection with no timeout
+stepping()
+{
+	local call
+	read -r -a call 2>/dev/null < /proc/"$vantrel_pid"/syscall || return 1
+	[ "${call[0]}" == "$ppoll" ] && [ "${call[2]:-}" == 0x1 ] && [ "${call[3]:-0x0}" != 0x0 ]
+}
+
+# gesture_taken: vantrel has begun the gesture that the press held now
+# begins, seen twice 20 ms apart (the poll that ends a sleep at once, waiting
+# for nothing, has a timeout too)
+gesture_taken()
+{
+	[ -z "$ppoll" ] && { sleep 0.5; return 0; }
+	stepping && sleep 0.02 && stepping
+}
+
 # connected PID: the process has a connection to the X server open
 connected()
 {
@@ -364,13 +384,19 @@ key()
 # should get, it waits (bounded) for that before letting go: a release that a
 # poller sees together with the last motion rightly ends the drag without
 # that motion. With first_rect set, the window must be there after the first
-# step, checked as first_what.
+# step, checked as first_what. When the window is to go somewhere, the
+# pointer moves only once vantrel has taken the press (bounded): a first
+# sample that a busy machine delays past the motions begins the gesture where
+# they end, leaving the window where it was.
 gesture()
 {
 	local button=$1 key=$2 x=$3 y=$4 dx=$5 dy=$6
 	xdo mousemove "$x" "$y"
 	key down "$key"
 	xdo mousedown "$button"
+	if [ $# -ge 8 ] && [ -n "${vantrel_pid:-}" ] && [ "$(rect "$7")" != "$8" ]; then
+		wait_until 5 gesture_taken
+	fi
 	sleep 0.1  # a manager that holds presses to replay them may be slow
 	xdo mousemove $((x + dx / 3)) $((y + dy / 3))
 	if [ -n "${first_rect:-}" ] && [ $# -ge 8 ]; then

@@ -83,35 +83,13 @@ stepped()
 	sleep 0.05
 }
 
-# stepping: vantrel sleeps between the steps of a gesture with its button
-# and left Alt down, in ppoll on the connection with a timeout; with left Alt
-# held and no gesture it sleeps on no descriptor, with Alt up or a key of the
-# gesture found up on the connection with no timeout
-stepping()
-{
-	local call
-	read -r -a call 2>/dev/null < /proc/"$vantrel_pid"/syscall || return 1
-	[ "${call[0]}" == "$ppoll" ] && [ "${call[2]:-}" == 0x1 ] && [ "${call[3]:-0x0}" != 0x0 ]
-}
-
-# gesture_taken: vantrel has begun the gesture that the press held now
-# begins, seen twice 20 ms apart (the poll that ends a sleep at once, waiting
-# for nothing, has a timeout too)
-gesture_taken()
-{
-	[ -z "$ppoll" ] && { sleep 0.5; return 0; }
-	stepping && sleep 0.02 && stepping
-}
-
 # held_gesture BUTTON X Y DX DY NAME "L T R B": as gesture does with left
 # Alt, and waits (bounded) for the window to get there, but leaves the
 # button and the key down, for the release to be timed as a case needs.
-# The pointer moves only once vantrel has taken the press (bounded): vantrel
-# samples the pointer, and a sample that comes only after the motions, on a
-# busy machine, begins the gesture where they ended, leaving the window as it
-# was; after a gesture released with left Alt held, that one is still under
-# way until a step finds the pointer moved, and only the step after that
-# begins the next.
+# The pointer moves only once vantrel has taken the press (bounded), as in
+# gesture, and here whatever the window is to do: after a gesture released
+# with left Alt held, that one is still under way until a step finds the
+# pointer moved, and only the step after that begins the next.
 held_gesture()
 {
 	local button=$1 x=$2 y=$3 dx=$4 dy=$5
