@@ -21,6 +21,7 @@
 // during a gesture only reads.
 #include "platform.h"  // before Xlib, whose macros are not ours
 
+#include <limits.h>
 #include <string.h>
 
 #include <X11/Xlib.h>
@@ -113,7 +114,7 @@ BOOL GetCursorPos(POINT *pt)
 		x11_manager_step();
 		x11_keep_up(read);
 	}
-	x11_selfmove_step(read->mask, x11_input_alt_down(read->mask));
+	x11_selfmove_step(read->at.x, read->at.y, read->mask, x11_input_alt_down(read->mask));
 	*pt = read->at;
 	return TRUE;
 }
@@ -215,7 +216,7 @@ BOOL MoveWindow(HWND win, int x, int y, int width, int height, BOOL)
 			return FALSE;
 		const x11_input_reading *read = x11_input_pointer();
 		x11_place_fit(&x, &y, &width, &height, read->valid ? &read->at : NULL);
-		x11_selfmove_placing();
+		x11_selfmove_placing(read->valid ? read->at.x : INT_MIN, read->valid ? read->at.y : INT_MIN);
 		x11_manager_place(x, y, width, height);
 		return TRUE;
 	}

@@ -94,6 +94,7 @@ static struct {
 	int expect_x, expect_y;     // where it puts the frame
 	unsigned long awaited;      // its serial, while awaited; 0: none
 	long awaited_ms;            // when it was made, in ms of CLOCK_MONOTONIC
+	int before[4];              // where the request before it puts the frame: x, y, width, height
 } x11_manager_request;
 
 const long X11_MANAGER_AWAIT_MS = 100;
@@ -213,6 +214,13 @@ void x11_manager_place(int x, int y, int width, int height)
 		x11_manager_step();
 		x11_manager_learnt.first_configured = -1;
 	}
+	if (x11_manager_learnt.requests) {
+		int *before = x11_manager_request.before;
+		before[0] = x11_manager_request.expect_x;
+		before[1] = x11_manager_request.expect_y;
+		before[2] = x11_manager_request.sent[2] + r->extra_w;
+		before[3] = x11_manager_request.sent[3] + r->extra_h;
+	}
 	x11_manager_request.expect_x = x - r->off_x;
 	x11_manager_request.expect_y = y - r->off_y;
 	x -= x11_manager_learnt.quirk_x;
@@ -237,12 +245,14 @@ void x11_manager_place(int x, int y, int width, int height)
 	x11_manager_ask(r, x, y, width, height);
 }
 
-void x11_manager_again()
+int x11_manager_again()
 {
 	const x11_place_reading *r = x11_place_gesture();
 	const int *sent = x11_manager_request.sent;
-	if (r && x11_manager_learnt.requests)
-		x11_manager_ask(r, sent[0], sent[1], sent[2], sent[3]);
+	if (!r || !x11_manager_learnt.requests)
+		return 0;
+	x11_manager_ask(r, sent[0], sent[1], sent[2], sent[3]);
+	return 1;
 }
 
 int x11_manager_carried_out(int x, int y, int width, int height)
@@ -251,6 +261,14 @@ int x11_manager_carried_out(int x, int y, int width, int height)
 	const int *sent = x11_manager_request.sent;
 	return !r || (x == x11_manager_request.expect_x && y == x11_manager_request.expect_y &&
 	              width == sent[2] + r->extra_w && height == sent[3] + r->extra_h);
+}
+
+int x11_manager_asked(int x, int y, int width, int height)
+{
+	const int *before = x11_manager_request.before;
+	return x11_manager_carried_out(x, y, width, height) ||
+	       (x11_manager_learnt.requests > 1 && x == before[0] && y == before[1] && width == before[2] &&
+	        height == before[3]);
 }
 
 int x11_manager_waits()

@@ -26,12 +26,18 @@ void x11_manager_place(int x, int y, int width, int height);
 // manager read it otherwise than assumed.
 void x11_manager_step();
 
-// Makes the gesture's last request again; nothing once its window has gone.
-void x11_manager_again();
+// Makes the gesture's last request again, and returns 1; 0, asking nothing,
+// before its first request and once its window has gone.
+int x11_manager_again();
 
 // Whether the frame (the client, without one) at that place and size is where
 // the gesture's last request puts it.
 int x11_manager_carried_out(int x, int y, int width, int height);
+
+// Whether the frame (the client, without one) at that place and size is where
+// the gesture's last request or the one before it puts it: a ConfigureNotify
+// may tell of the one before after the last has been made.
+int x11_manager_asked(int x, int y, int width, int height);
 
 // Whether the gesture's last request has still to be carried out, by the
 // manager or the server, and may yet be: a refused one, or one unanswered

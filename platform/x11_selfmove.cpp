@@ -43,6 +43,30 @@ namespace vantrel {
 // next act, which may be a move of the manager's own) and with left Alt up
 // (the move that may go on is the user's then). Nothing else is asked of
 // any window outside a gesture.
+//
+// NOTE: with no manager, a program may move its window itself when it is
+// dragged (GTK, whose header bar does so where nothing offers
+// _NET_WM_MOVERESIZE): it grabs the pointer and places the window at each
+// motion, and once more at the release, by its own reckoning. That reckoning
+// takes the window's place from the server when the move begins, but the
+// pressed point from where the window was when the program last heard of
+// it, so a placement of the gesture's that comes between the two puts the
+// window a step ahead of the pointer, and it ends there. No manager takes
+// part, so there is nothing to cancel. Where nothing redirects the root's
+// substructure and the gesture's window has no frame, a place of the window
+// that neither of the gesture's last two requests gave it, seen while its
+// button and left Alt are held, is a program's (the ConfigureNotify of the
+// one before may come after the last is made; after the release, the
+// gesture may be under way until a step finds the pointer moved, and
+// another client's placement then stands).
+// At a step that finds the pointer where the last placement was made, that
+// request is made again (a step that finds it moved places the window anew,
+// and asking for the old place would take it back a step for a moment), at
+// most three times for each placement of the gesture's, so that a program
+// that puts its window back whenever it is moved has the last word; and the
+// watch after the release follows, as after a move asked of a manager that
+// takes no cancel.
+static Display *x11_selfmove_display;
 static Atom x11_selfmove_atom;  // _NET_WM_MOVERESIZE
 
 static struct {
@@ -57,7 +81,15 @@ static struct {
 	int asked;     // a move of w's own was asked for, or begun by a press on its frame
 	int message;   // a program's message asked for it (which the watch needs)
 	int users;     // the user began it, with left Alt up: the gesture leaves it alone
+	int alone;     // no manager, and w unframed: another place of w is its program's
+	long told;     // alone: the ConfigureNotify events of w judged so far
+	int again;     // alone: requests made again since the gesture's last placement
+	int px, py;    // alone: the pointer at that placement
+	unsigned button;  // its button's mask
+	int held;      // the last pointer read found that button and left Alt down
 } x11_selfmove_gesture;
+
+enum { X11_SELFMOVE_MOST = 3 };  // requests made again, after a placement or in a watch
 
 static struct {
 	long until;    // in ms of CLOCK_MONOTONIC; 0: no watch
@@ -77,6 +109,14 @@ static void x11_selfmove_cancel()
 	                         asked[2], 2 };           // from the user
 	x11_manager_send(r->client, x11_selfmove_atom, cancel);
 	x11_manager_send(r->client, x11_selfmove_atom, cancel);  // (see the NOTE above)
+}
+
+// Whether nothing redirects the root's substructure: no manager runs.
+static int x11_selfmove_unmanaged()
+{
+	XWindowAttributes a;
+	return XGetWindowAttributes(x11_selfmove_display, DefaultRootWindow(x11_selfmove_display), &a) &&
+	       !(a.all_event_masks & SubstructureRedirectMask);
 }
 
 void x11_selfmove_begin(Window w, int x, int y, int button, int users)
@@ -107,6 +147,12 @@ void x11_selfmove_begin(Window w, int x, int y, int button, int users)
 	x11_selfmove_gesture.users = w && users;
 	x11_selfmove_gesture.message = x11_selfmove_gesture.asked && x11_selfmove_asked.message;
 	x11_selfmove_watch.until = 0;
+	x11_selfmove_gesture.alone = w && r && r->client == w && !r->frame && !users && x11_selfmove_unmanaged();
+	x11_selfmove_gesture.again = 0;
+	x11_selfmove_gesture.button = button == 1 ? Button1Mask : Button3Mask;
+	x11_selfmove_gesture.held = 1;
+	int cx, cy;
+	x11_selfmove_gesture.told = x11_selfmove_gesture.alone ? x11_tree_position(w, &cx, &cy) : 0;
 	if (x11_selfmove_gesture.users)
 		x11_selfmove_gesture.asked = x11_selfmove_gesture.message = 0;
 	if (x11_selfmove_gesture.asked)
@@ -118,10 +164,31 @@ int x11_selfmove_users()
 	return x11_selfmove_gesture.under_way && x11_selfmove_gesture.users;
 }
 
-void x11_selfmove_placing()
+void x11_selfmove_placing(int x, int y)
 {
+	x11_selfmove_gesture.again = 0;
+	x11_selfmove_gesture.px = x;
+	x11_selfmove_gesture.py = y;
 	if (x11_selfmove_gesture.under_way && x11_selfmove_gesture.asked)
 		x11_selfmove_cancel();
+}
+
+// With no manager, at a step that finds the pointer where the gesture's last
+// placement was made (else the step places the window anew), makes that
+// request again where a program has put the window elsewhere since (see the
+// NOTE above).
+static void x11_selfmove_alone(int px, int py)
+{
+	const x11_place_reading *r = x11_place_gesture();
+	int x, y, width, height;
+	long told;
+	if (!r || px != x11_selfmove_gesture.px || py != x11_selfmove_gesture.py ||
+	    x11_selfmove_gesture.again >= X11_SELFMOVE_MOST || x11_manager_waits() ||
+	    (told = x11_tree_geometry(r->client, &x, &y, &width, &height)) <= x11_selfmove_gesture.told)
+		return;
+	x11_selfmove_gesture.told = told;
+	if (!x11_manager_carried_out(x, y, width, height) && x11_manager_again())
+		x11_selfmove_gesture.again++;
 }
 
 void x11_selfmove_end(int alt_held)
@@ -133,16 +200,18 @@ void x11_selfmove_end(int alt_held)
 	}
 }
 
-void x11_selfmove_step(unsigned mask, int alt_held)
+void x11_selfmove_step(int x, int y, unsigned mask, int alt_held)
 {
-	const int most = 3;
 	const unsigned buttons = Button1Mask | Button2Mask | Button3Mask;
 	if (!(mask & buttons))
 		x11_selfmove_asked.w = None;
+	x11_selfmove_gesture.held = alt_held && (mask & x11_selfmove_gesture.button);
+	if (x11_selfmove_gesture.under_way && x11_selfmove_gesture.alone && x11_selfmove_gesture.held)
+		x11_selfmove_alone(x, y);
 	if (!x11_selfmove_watch.until)
 		return;
 	const x11_place_reading *r = x11_place_gesture();
-	if (!r || x11_clock_ms() > x11_selfmove_watch.until || x11_selfmove_watch.again >= most ||
+	if (!r || x11_clock_ms() > x11_selfmove_watch.until || x11_selfmove_watch.again >= X11_SELFMOVE_MOST ||
 	    (mask & buttons) || !alt_held) {
 		x11_selfmove_watch.until = 0;
 		return;
@@ -162,6 +231,13 @@ int x11_selfmove_watching()
 
 int x11_selfmove_event(const XEvent *ev)
 {
+	// with no manager, a place of the gesture's window that none of its
+	// requests gave it, its keys held: its program's, which may place it once
+	// more at the release (the watch follows the gesture)
+	if (ev->type == ConfigureNotify && x11_selfmove_gesture.under_way && x11_selfmove_gesture.alone &&
+	    x11_selfmove_gesture.held && ev->xconfigure.window == x11_selfmove_gesture.w &&
+	    !x11_manager_asked(ev->xconfigure.x, ev->xconfigure.y, ev->xconfigure.width, ev->xconfigure.height))
+		x11_selfmove_gesture.message = 1;
 	if (ev->type != ClientMessage || ev->xclient.message_type != x11_selfmove_atom)
 		return 0;
 	if (ev->xclient.data.l[2] != 11) {  // a move or resize begun, not a cancel
@@ -192,6 +268,7 @@ int x11_selfmove_event(const XEvent *ev)
 
 void x11_selfmove_start(Display *display)
 {
+	x11_selfmove_display = display;
 	x11_selfmove_atom = XInternAtom(display, "_NET_WM_MOVERESIZE", False);
 }
 

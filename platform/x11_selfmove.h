@@ -1,7 +1,8 @@
 // x11_selfmove.h: the moves that programs ask the window manager for
 // themselves (_NET_WM_MOVERESIZE), as the X11 backend meets them during a
 // gesture: cancelled, and watched for a moment after it where the manager
-// takes no cancel. Shared by the x11*.cpp files only.
+// takes no cancel; and with no manager, the program's own placements of its
+// window undone. Shared by the x11*.cpp files only.
 #ifndef VANTREL_X11_SELFMOVE_H
 #define VANTREL_X11_SELFMOVE_H
 
@@ -24,26 +25,31 @@ void x11_selfmove_begin(Window w, int x, int y, int button, int users);
 // be asked of the window.
 int x11_selfmove_users();
 
-// Before each placement of the gesture's window: cancels its program's move,
-// if it asked for one, once more.
-void x11_selfmove_placing();
+// Before each placement of the gesture's window, the pointer at (x, y):
+// cancels its program's move, if it asked for one, once more.
+void x11_selfmove_placing(int x, int y);
 
 // The gesture has ended, with left Alt held or not: starts the watch when
 // the program of the gesture's window asked for a move of its own
-// (_NET_WM_MOVERESIZE) and left Alt is held.
+// (_NET_WM_MOVERESIZE), or with no manager moved the window itself, and
+// left Alt is held.
 void x11_selfmove_end(int alt_held);
 
-// After each pointer read, with its mask and whether left Alt is held: keeps
-// the gesture's keys, and while the watch lasts, makes the gesture's last
-// request again where the manager has put the window elsewhere.
-void x11_selfmove_step(unsigned mask, int alt_held);
+// After each pointer read, the pointer at (x, y), with its mask and whether
+// left Alt is held: keeps the gesture's keys; with no manager, makes the
+// gesture's last request again where the window's program has put it
+// elsewhere since, the pointer still; and while the watch lasts, makes that
+// request again where the window is elsewhere.
+void x11_selfmove_step(int x, int y, unsigned mask, int alt_held);
 
 // Whether the watch after a gesture lasts, which needs the steps that read
 // the pointer.
 int x11_selfmove_watching();
 
-// Takes a program's message that asks for a move of the manager's own;
-// returns 1 when ev was one, which concerns this file alone.
+// Takes a program's message that asks for a move of the manager's own, and
+// with no manager notes a place of the gesture's window that is not the
+// gesture's; returns 1 when ev was such a message, which concerns this file
+// alone.
 int x11_selfmove_event(const XEvent *ev);
 
 }  // namespace vantrel

@@ -907,6 +907,227 @@ TEST_F(Backend, AnOffsetBeyondTheGravitysPointWithinTheInvisibleBordersIsLearnt)
 	}
 }
 
+// A top-level window with no frame, as with no manager: the server carries
+// out every request about it as asked.
+Window bare_window(int x, int y)
+{
+	Window w = XCreateSimpleWindow(d, root, x, y, 300, 200, 0, 0, 0xffffff);
+	long state[2] = { NormalState, None };
+	Atom wm_state = XInternAtom(d, "WM_STATE", False);
+	XChangeProperty(d, w, wm_state, wm_state, 32, PropModeReplace, (unsigned char *)state, 2);
+	XMapWindow(d, w);
+	XSync(d, False);
+	backend_takes();
+	return w;
+}
+
+void bare_at(Window w, int *x, int *y)
+{
+	Window r;
+	unsigned width, height, b, depth;
+	XGetGeometry(d, w, &r, x, y, &width, &height, &b, &depth);
+}
+
+// With no manager, a program that moves its window itself while it is dragged
+// (as GTK does then, from a reckoning a step ahead): the gesture puts it back
+// where the pointer says, held and just after the release with left Alt
+// held, and leaves it where the program puts it after a release with left
+// Alt up, and when a manager redirects the root's substructure (for the
+// place is then the manager's). A program that puts its window back at every
+// request has the last word after three. With no place of the program's
+// during the gesture, another client's move after the release stands.
+TEST_F(Backend, WithNoManagerAProgramsOwnPlacesDuringAGestureAreUndone)
+{
+	const struct {
+		const char *what;
+		bool program;     // the program places the window a step ahead during the gesture
+		bool release;     // and once more after the release
+		bool alt_up;      // left Alt up before the release is seen
+		bool redirected;  // the root's substructure redirected, as by a manager
+		int fights;       // the program puts the window back this often at most after it is placed
+		bool undone;      // where it ends: where the gesture put it, not where the program or other client did
+	} cases[] = {
+		{ "held, left Alt held at the release", true, true, false, false, 0, true },
+		{ "left Alt up before the release", true, true, true, false, 0, false },
+		{ "a manager redirects the root's substructure", true, false, false, true, 0, false },
+		{ "the program puts it back at every request", true, false, false, false, 100, false },
+		{ "no place of the program's, another client's after the release", false, true, false, false, 0, false },
+	};
+	int x = 100;
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		Window w = bare_window(x, 100);
+		windows[n++] = w;
+		if (c.redirected) {
+			XSelectInput(d, root, SubstructureNotifyMask | SubstructureRedirectMask);
+			XSync(d, False);
+		}
+		RECT r;
+		HWND win = begin_move(x + 100, 200, &r);
+		ASSERT_EQ((Window)(uintptr_t)win, w);
+		int width = r.right - r.left, height = r.bottom - r.top;
+		move_step(win, x + 130, 220, r.left + 30, r.top + 20, width, height);
+		XEvent ev;
+		if (c.redirected) {
+			// the test, as the manager, carries the request out
+			for (int i = 0; i < 100 && !XCheckTypedEvent(d, ConfigureRequest, &ev); i++)
+				usleep(10000);
+			XMoveResizeWindow(d, w, ev.xconfigurerequest.x, ev.xconfigurerequest.y,
+			                  (unsigned)ev.xconfigurerequest.width, (unsigned)ev.xconfigurerequest.height);
+			XSync(d, False);
+		}
+		int wx, wy;
+		for (int i = 0; i < 100; i++) {
+			backend_takes();
+			bare_at(w, &wx, &wy);
+			if (wx == x + 30 && wy == 120)
+				break;
+			usleep(10000);
+		}
+		ASSERT_EQ(wx, x + 30);
+		ASSERT_EQ(wy, 120);
+		// the program's place, a step ahead; the steps that find the pointer
+		// still follow
+		int fought = 0;
+		if (c.program) {
+			XMoveWindow(d, w, x + 60, 140);
+			XSync(d, False);
+			for (int i = 0; i < 30; i++) {
+				usleep(10000);
+				backend_takes();
+				bare_at(w, &wx, &wy);
+				if (wx == x + 30 && wy == 120 && fought < c.fights) {
+					XMoveWindow(d, w, x + 60, 140);
+					XSync(d, False);
+					fought++;
+				}
+			}
+			bare_at(w, &wx, &wy);
+			EXPECT_EQ(wx == x + 30 && wy == 120, !c.redirected && !c.fights) << "held: at " << wx << ", " << wy;
+			if (c.fights) {
+				EXPECT_EQ(fought, 3) << "the requests made again after the placement";
+			}
+			if (c.redirected) {
+				int asked = 0;
+				while (XCheckTypedEvent(d, ConfigureRequest, &ev))
+					asked++;
+				EXPECT_EQ(asked, 0) << "requests made again where a manager placed the window";
+			}
+		}
+		button(1, false);
+		if (c.alt_up)
+			alt(false);
+		end_step();
+		int ex = c.program ? x + 60 : 600, ey = c.program ? 140 : 500;
+		if (c.release) {
+			// the program's place at the release, or another client's move
+			XMoveWindow(d, w, ex, ey);
+			XSync(d, False);
+			for (int i = 0; i < 30; i++) {
+				usleep(10000);
+				backend_takes();
+			}
+			bare_at(w, &wx, &wy);
+			if (c.undone) {
+				EXPECT_EQ(wx, x + 30);
+				EXPECT_EQ(wy, 120);
+			} else {
+				EXPECT_EQ(wx, ex);
+				EXPECT_EQ(wy, ey);
+			}
+		}
+		if (c.redirected) {
+			XSelectInput(d, root, SubstructureNotifyMask);
+			XSync(d, False);
+		}
+		alt(false);
+		end_step();
+		x += 20;
+	}
+}
+
+// With no manager, a place of the program's that the pointer has moved on
+// from by the next step: that step places the window anew, and the place
+// before is not asked for again (the window would go back a step for a
+// moment at each motion of a program's own move that keeps up).
+TEST_F(Backend, WithNoManagerAProgramsPlaceIsLeftToTheNextPlacementWhenThePointerMoves)
+{
+	Window w = bare_window(100, 100);
+	windows[n++] = w;
+	RECT r;
+	HWND win = begin_move(200, 200, &r);
+	int width = r.right - r.left, height = r.bottom - r.top;
+	move_step(win, 230, 220, r.left + 30, r.top + 20, width, height);
+	int wx = 0, wy = 0;
+	for (int i = 0; i < 100 && !(wx == 130 && wy == 120); i++) {
+		usleep(10000);
+		backend_takes();
+		bare_at(w, &wx, &wy);
+	}
+	ASSERT_EQ(wx, 130);
+	ASSERT_EQ(wy, 120);
+	XSelectInput(d, w, StructureNotifyMask);
+	XMoveWindow(d, w, 160, 140);  // the program's, as for the pointer's next place
+	XSync(d, False);
+	move_step(win, 260, 240, r.left + 60, r.top + 40, width, height);
+	for (int i = 0; i < 20; i++) {
+		usleep(10000);
+		backend_takes();
+	}
+	int back = 0, places = 0;
+	XEvent ev;
+	while (XCheckTypedWindowEvent(d, w, ConfigureNotify, &ev)) {
+		places++;
+		back += ev.xconfigure.x == 130 && ev.xconfigure.y == 120;
+	}
+	XSelectInput(d, w, NoEventMask);
+	EXPECT_EQ(back, 0) << "of " << places << " places";
+	bare_at(w, &wx, &wy);
+	EXPECT_EQ(wx, 160);
+	EXPECT_EQ(wy, 140);
+}
+
+// With no manager, a gesture released with the pointer still is under way
+// until a step finds the pointer moved (the engine reads no key before), and
+// a program's place seen during it is not taken for the program's own move
+// then: another client's move after the release stands, left Alt held or up.
+TEST_F(Backend, WithNoManagerAMoveAfterAReleaseWithThePointerStillStands)
+{
+	int x = 100;
+	for (bool alt_up : { false, true }) {
+		SCOPED_TRACE(alt_up ? "left Alt up" : "left Alt held");
+		Window w = bare_window(x, 100);
+		windows[n++] = w;
+		RECT r;
+		HWND win = begin_move(x + 100, 200, &r);
+		move_step(win, x + 130, 220, r.left + 30, r.top + 20, r.right - r.left, r.bottom - r.top);
+		int wx = 0, wy = 0;
+		for (int i = 0; i < 100 && !(wx == x + 30 && wy == 120); i++) {
+			usleep(10000);
+			backend_takes();
+			bare_at(w, &wx, &wy);
+		}
+		ASSERT_EQ(wx, x + 30);
+		button(1, false);
+		if (alt_up)
+			alt(false);
+		backend_takes();
+		XMoveWindow(d, w, 600, 500);
+		XSync(d, False);
+		for (int i = 0; i < 30; i++) {
+			usleep(10000);
+			backend_takes();  // the pointer still: the engine reads no key
+		}
+		bare_at(w, &wx, &wy);
+		EXPECT_EQ(wx, 600);
+		EXPECT_EQ(wy, 500);
+		end_step();
+		alt(false);
+		end_step();
+		x += 20;
+	}
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
