@@ -64,8 +64,10 @@ namespace vantrel {
 // and asking for the old place would take it back a step for a moment), at
 // most three times for each placement of the gesture's, so that a program
 // that puts its window back whenever it is moved has the last word; and the
-// watch after the release follows, as after a move asked of a manager that
-// takes no cancel.
+// watch follows from the step that finds the button up with left Alt
+// held, as after a move asked of a manager that takes no cancel (the
+// gesture ends only at a step that finds the pointer moved, which a still
+// pointer may bring much later, or never).
 static Display *x11_selfmove_display;
 static Atom x11_selfmove_atom;  // _NET_WM_MOVERESIZE
 
@@ -87,6 +89,7 @@ static struct {
 	int px, py;    // alone: the pointer at that placement
 	unsigned button;  // its button's mask
 	int held;      // the last pointer read found that button and left Alt down
+	int watched;   // the watch has followed its release already
 } x11_selfmove_gesture;
 
 enum { X11_SELFMOVE_MOST = 3 };  // requests made again, after a placement or in a watch
@@ -151,6 +154,7 @@ void x11_selfmove_begin(Window w, int x, int y, int button, int users)
 	x11_selfmove_gesture.again = 0;
 	x11_selfmove_gesture.button = button == 1 ? Button1Mask : Button3Mask;
 	x11_selfmove_gesture.held = 1;
+	x11_selfmove_gesture.watched = 0;
 	int cx, cy;
 	x11_selfmove_gesture.told = x11_selfmove_gesture.alone ? x11_tree_position(w, &cx, &cy) : 0;
 	if (x11_selfmove_gesture.users)
@@ -191,13 +195,19 @@ static void x11_selfmove_alone(int px, int py)
 		x11_selfmove_gesture.again++;
 }
 
+// Starts the watch after the gesture.
+static void x11_selfmove_watch_from_now()
+{
+	x11_selfmove_watch.until = x11_clock_ms() + 500;
+	x11_selfmove_watch.again = 0;
+	x11_selfmove_gesture.watched = 1;
+}
+
 void x11_selfmove_end(int alt_held)
 {
 	x11_selfmove_gesture.under_way = 0;
-	if (x11_selfmove_gesture.message && alt_held && x11_place_gesture()) {
-		x11_selfmove_watch.until = x11_clock_ms() + 500;
-		x11_selfmove_watch.again = 0;
-	}
+	if (x11_selfmove_gesture.message && alt_held && x11_place_gesture() && !x11_selfmove_gesture.watched)
+		x11_selfmove_watch_from_now();
 }
 
 void x11_selfmove_step(int x, int y, unsigned mask, int alt_held)
@@ -205,9 +215,17 @@ void x11_selfmove_step(int x, int y, unsigned mask, int alt_held)
 	const unsigned buttons = Button1Mask | Button2Mask | Button3Mask;
 	if (!(mask & buttons))
 		x11_selfmove_asked.w = None;
-	x11_selfmove_gesture.held = alt_held && (mask & x11_selfmove_gesture.button);
-	if (x11_selfmove_gesture.under_way && x11_selfmove_gesture.alone && x11_selfmove_gesture.held)
-		x11_selfmove_alone(x, y);
+	int held = alt_held && (mask & x11_selfmove_gesture.button);
+	if (x11_selfmove_gesture.under_way && x11_selfmove_gesture.alone) {
+		if (held)
+			x11_selfmove_alone(x, y);
+		// (the engine ends the gesture only at a step that finds the
+		// pointer moved, and the program places its window at the release)
+		else if (x11_selfmove_gesture.held && alt_held && x11_selfmove_gesture.message &&
+		         x11_place_gesture())
+			x11_selfmove_watch_from_now();
+	}
+	x11_selfmove_gesture.held = held;
 	if (!x11_selfmove_watch.until)
 		return;
 	const x11_place_reading *r = x11_place_gesture();

@@ -38,7 +38,8 @@ void x11_selfmove_end(int alt_held);
 // After each pointer read, the pointer at (x, y), with its mask and whether
 // left Alt is held: keeps the gesture's keys; with no manager, makes the
 // gesture's last request again where the window's program has put it
-// elsewhere since, the pointer still; and while the watch lasts, makes that
+// elsewhere since, the pointer still, and starts the watch once the button
+// is found up with left Alt held; and while the watch lasts, makes that
 // request again where the window is elsewhere.
 void x11_selfmove_step(int x, int y, unsigned mask, int alt_held);
 

@@ -1088,14 +1088,26 @@ TEST_F(Backend, WithNoManagerAProgramsPlaceIsLeftToTheNextPlacementWhenThePointe
 }
 
 // With no manager, a gesture released with the pointer still is under way
-// until a step finds the pointer moved (the engine reads no key before), and
-// a program's place seen during it is not taken for the program's own move
-// then: another client's move after the release stands, left Alt held or up.
-TEST_F(Backend, WithNoManagerAMoveAfterAReleaseWithThePointerStillStands)
+// until a step finds the pointer moved (the engine reads no key before).
+// After one during which the program placed the window itself, its place at
+// the release is undone while left Alt is held; after one with no such
+// place, another client's move then stands, left Alt held or up.
+TEST_F(Backend, WithNoManagerAReleaseWithThePointerStillIsWatchedOnlyAfterAProgramsPlace)
 {
+	const struct {
+		const char *what;
+		bool alt_up;
+		bool program;  // the program placed the window during the gesture
+		bool undone;
+	} cases[] = {
+		{ "no place of the program's, left Alt held", false, false, false },
+		{ "no place of the program's, left Alt up", true, false, false },
+		{ "a place of the program's, left Alt held", false, true, true },
+		{ "a place of the program's, left Alt up", true, true, false },
+	};
 	int x = 100;
-	for (bool alt_up : { false, true }) {
-		SCOPED_TRACE(alt_up ? "left Alt up" : "left Alt held");
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
 		Window w = bare_window(x, 100);
 		windows[n++] = w;
 		RECT r;
@@ -1108,10 +1120,21 @@ TEST_F(Backend, WithNoManagerAMoveAfterAReleaseWithThePointerStillStands)
 			bare_at(w, &wx, &wy);
 		}
 		ASSERT_EQ(wx, x + 30);
+		if (c.program) {
+			XMoveWindow(d, w, x + 60, 140);
+			XSync(d, False);
+			for (int i = 0; i < 100 && !(wx == x + 30 && wy == 120 && i > 0); i++) {
+				usleep(10000);
+				backend_takes();
+				bare_at(w, &wx, &wy);
+			}
+			ASSERT_EQ(wx, x + 30) << "held, the program's place was not undone";
+		}
 		button(1, false);
-		if (alt_up)
+		if (c.alt_up)
 			alt(false);
 		backend_takes();
+		// the program's place at the release, or another client's move
 		XMoveWindow(d, w, 600, 500);
 		XSync(d, False);
 		for (int i = 0; i < 30; i++) {
@@ -1119,8 +1142,29 @@ TEST_F(Backend, WithNoManagerAMoveAfterAReleaseWithThePointerStillStands)
 			backend_takes();  // the pointer still: the engine reads no key
 		}
 		bare_at(w, &wx, &wy);
-		EXPECT_EQ(wx, 600);
-		EXPECT_EQ(wy, 500);
+		if (c.undone) {
+			EXPECT_EQ(wx, x + 30);
+			EXPECT_EQ(wy, 120);
+		} else {
+			EXPECT_EQ(wx, 600);
+			EXPECT_EQ(wy, 500);
+		}
+		if (c.undone) {
+			// the watch over, another client's move, then the step that ends
+			// the gesture (the pointer moved), left Alt held: it stands
+			usleep(600000);
+			XMoveWindow(d, w, 700, 600);
+			XSync(d, False);
+			sync_input(x + 131, 220);
+			end_step();
+			for (int i = 0; i < 30; i++) {
+				usleep(10000);
+				backend_takes();
+			}
+			bare_at(w, &wx, &wy);
+			EXPECT_EQ(wx, 700) << "a second watch, from the gesture's end";
+			EXPECT_EQ(wy, 600);
+		}
 		end_step();
 		alt(false);
 		end_step();
