@@ -55,6 +55,14 @@ key()
 	sleep 0.05
 }
 
+# gesture_taken: vantrel.exe's sleep is Wine's, which the native check does
+# not know; xdo and key above already wait until Windows has the key or
+# button, which is what a poller steps on
+gesture_taken()
+{
+	return 0
+}
+
 # wine_key_state VK down|up|mousedown|mouseup: waits until Windows has the
 # key or button so (a miss is left to the check that follows)
 wine_key_state()
