@@ -81,7 +81,8 @@ static struct {
 	int under_way;
 	Window w;      // its window; None: none
 	int asked;     // a move of w's own was asked for, or begun by a press on its frame
-	int message;   // a program's message asked for it (which the watch needs)
+	int message;   // a program's message asked for it, or with no manager the program
+	               // placed w itself (which the watch needs)
 	int users;     // the user began it, with left Alt up: the gesture leaves it alone
 	int alone;     // no manager, and w unframed: another place of w is its program's
 	long told;     // alone: the ConfigureNotify events of w judged so far

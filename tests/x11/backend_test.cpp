@@ -928,6 +928,19 @@ void bare_at(Window w, int *x, int *y)
 	XGetGeometry(d, w, &r, x, y, &width, &height, &b, &depth);
 }
 
+// Lets the backend take its events, 10 ms apart, until w is at (x, y), for up
+// to a second; leaves where w is in *wx, *wy.
+void bare_reaches(Window w, int x, int y, int *wx, int *wy)
+{
+	for (int i = 0; i < 100; i++) {
+		usleep(10000);
+		backend_takes();
+		bare_at(w, wx, wy);
+		if (*wx == x && *wy == y)
+			return;
+	}
+}
+
 // With no manager, a program that moves its window itself while it is dragged
 // (as GTK does then, from a reckoning a step ahead): the gesture puts it back
 // where the pointer says, held and just after the release with left Alt
@@ -977,13 +990,7 @@ TEST_F(Backend, WithNoManagerAProgramsOwnPlacesDuringAGestureAreUndone)
 			XSync(d, False);
 		}
 		int wx, wy;
-		for (int i = 0; i < 100; i++) {
-			backend_takes();
-			bare_at(w, &wx, &wy);
-			if (wx == x + 30 && wy == 120)
-				break;
-			usleep(10000);
-		}
+		bare_reaches(w, x + 30, 120, &wx, &wy);
 		ASSERT_EQ(wx, x + 30);
 		ASSERT_EQ(wy, 120);
 		// the program's place, a step ahead; the steps that find the pointer
@@ -1058,12 +1065,8 @@ TEST_F(Backend, WithNoManagerAProgramsPlaceIsLeftToTheNextPlacementWhenThePointe
 	HWND win = begin_move(200, 200, &r);
 	int width = r.right - r.left, height = r.bottom - r.top;
 	move_step(win, 230, 220, r.left + 30, r.top + 20, width, height);
-	int wx = 0, wy = 0;
-	for (int i = 0; i < 100 && !(wx == 130 && wy == 120); i++) {
-		usleep(10000);
-		backend_takes();
-		bare_at(w, &wx, &wy);
-	}
+	int wx, wy;
+	bare_reaches(w, 130, 120, &wx, &wy);
 	ASSERT_EQ(wx, 130);
 	ASSERT_EQ(wy, 120);
 	XSelectInput(d, w, StructureNotifyMask);
@@ -1113,21 +1116,13 @@ TEST_F(Backend, WithNoManagerAReleaseWithThePointerStillIsWatchedOnlyAfterAProgr
 		RECT r;
 		HWND win = begin_move(x + 100, 200, &r);
 		move_step(win, x + 130, 220, r.left + 30, r.top + 20, r.right - r.left, r.bottom - r.top);
-		int wx = 0, wy = 0;
-		for (int i = 0; i < 100 && !(wx == x + 30 && wy == 120); i++) {
-			usleep(10000);
-			backend_takes();
-			bare_at(w, &wx, &wy);
-		}
+		int wx, wy;
+		bare_reaches(w, x + 30, 120, &wx, &wy);
 		ASSERT_EQ(wx, x + 30);
 		if (c.program) {
 			XMoveWindow(d, w, x + 60, 140);
 			XSync(d, False);
-			for (int i = 0; i < 100 && !(wx == x + 30 && wy == 120 && i > 0); i++) {
-				usleep(10000);
-				backend_takes();
-				bare_at(w, &wx, &wy);
-			}
+			bare_reaches(w, x + 30, 120, &wx, &wy);
 			ASSERT_EQ(wx, x + 30) << "held, the program's place was not undone";
 		}
 		button(1, false);
